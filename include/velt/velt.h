@@ -1,0 +1,167 @@
+// velt: a 2D graphics toolkit for small RGB565 touch screens.
+//
+// Start the library against a window (GraphInitFullscreen / GraphInitWindow),
+// draw into the back buffer (flags bit 0x2) or straight onto the screen,
+// present the back buffer with Flip, and release it with GraphRelease.
+//
+//   fx::Image sprite;
+//   fx::LoadImageW(sprite, L"\\Resources\\fox.jpg", 1.0, 1.0, InterpolationHintAveraging, 0x400);
+//   fx::FillColor(0x0000, 0x2);               // clear the back buffer
+//   fx::DrawImage(sprite, 10, 20, 16, 0x2);   // half transparent
+//   fx::Flip();
+//
+// Pixels are RGB565 ([RRRRRGGG][GGGBBBBB]). Alpha levels run 0..32: 0 keeps
+// the target pixel, 32 replaces it. Positions passed to drawing calls are
+// window coordinates; the library adds the window origin. Nothing is drawn
+// and false is returned while the library is not started.
+#pragma once
+
+#include <velt/platform.h>
+
+#if defined(VELT_BUILDING_LIBRARY)
+#define VELT_API __attribute__((visibility("default")))
+#else
+#define VELT_API
+#endif
+
+namespace fx {
+
+// An RGB565 picture with an optional alpha plane of levels 0..32. Rows are
+// `width` elements apart in both arrays. The record owns both arrays; they
+// are allocated by the library and freed here or by the next library call
+// that replaces them. It can be moved but not copied (a copy would free the
+// same arrays twice).
+class Image {
+public:
+    unsigned short* pixels;
+    unsigned char* alpha;
+    int width;
+    int height;
+    bool widthPadded;
+
+    Image() : pixels(nullptr), alpha(nullptr), width(0), height(0), widthPadded(false) {}
+    ~Image()
+    {
+        delete[] pixels;
+        pixels = nullptr;
+        delete[] alpha;
+        alpha = nullptr;
+    }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    Image(Image&& other) noexcept
+        : pixels(other.pixels), alpha(other.alpha), width(other.width), height(other.height),
+          widthPadded(other.widthPadded)
+    {
+        other.pixels = nullptr;
+        other.alpha = nullptr;
+    }
+    Image& operator=(Image&& other) noexcept
+    {
+        if (this != &other) {
+            delete[] pixels;
+            delete[] alpha;
+            pixels = other.pixels;
+            alpha = other.alpha;
+            width = other.width;
+            height = other.height;
+            widthPadded = other.widthPadded;
+            other.pixels = nullptr;
+            other.alpha = nullptr;
+        }
+        return *this;
+    }
+};
+
+// Asked by the transitions before they start and in every frame; true stops.
+using FrameCallback = bool (*)();
+
+// --- Start-up and shut-down -------------------------------------------------
+VELT_API bool GraphInitFullscreen(HWND window);
+VELT_API bool GraphInitWindow(HWND window);
+VELT_API void GraphRelease();
+
+// --- Presenting -------------------------------------------------------------
+VELT_API void Flip();
+VELT_API void Flip(int x, int y, int w, int h);
+VELT_API void FlipToWnd(HDC dc, int x, int y, int w, int h);
+VELT_API HDC GetBackDC();
+VELT_API void ReleaseBackDC(HDC dc);
+
+// --- Clip rectangle (screen coordinates) ------------------------------------
+VELT_API tagRECT SetClipRect(tagRECT& r);
+VELT_API tagRECT* SetClipRectPtr(tagRECT& r);
+
+// --- Colours ----------------------------------------------------------------
+VELT_API unsigned short GetColor(float r, float g, float b);
+VELT_API void GetColor(unsigned short c, float& r, float& g, float& b);
+VELT_API unsigned short GetColor(unsigned long c);      // 0x00RRGGBB
+VELT_API unsigned short GetWindowsColor(unsigned long c); // 0x00BBGGRR
+
+// --- Images -----------------------------------------------------------------
+// Throws the int 1 when memory runs out.
+VELT_API void CreateImage(Image& image, int width, int height, bool withAlpha);
+
+// flags: 0x2 back buffer (else the screen buffer), 0x8 through the alpha plane.
+VELT_API void DrawImage(Image& image, int x, int y, int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int level, int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw, int sh,
+                        int flags);
+VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int bx, int by,
+                        int bw, int bh, int flags);
+
+// --- Fills, copies and grabs ------------------------------------------------
+VELT_API void FillColor(unsigned short colour, int flags);
+VELT_API void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int flags);
+VELT_API void FillColor(Image& image, unsigned short colour);
+VELT_API void FillColor(Image& image, int x, int y, int w, int h, unsigned short colour);
+// flags: 0x8 read the screen buffer (else the back buffer), 0x10 keep its rotation.
+VELT_API void BitBlt(Image& image, int x, int y, int w, int h, int sx, int sy, int flags);
+VELT_API void GetImage(Image& image, int x, int y, int w, int h, int flags);
+VELT_API void GetScreen(Image& image, int flags);
+
+// --- Loading ----------------------------------------------------------------
+// flags 0x400: resample the whole picture; otherwise cover the target and crop.
+VELT_API bool LoadImageW(Image& image, const wchar_t* path, double scaleX, double scaleY, InterpolationHint hint,
+                         int flags);
+VELT_API bool LoadImageW(Image& image, const wchar_t* path, int width, int height, int flags);
+
+// --- Transitions ------------------------------------------------------------
+VELT_API void SetDistance(int distance);
+// Rectangles are read as (x, y, width, height).
+VELT_API void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
+                          int duration, int flags, FrameCallback callback);
+VELT_API void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
+                          int duration, int flags);
+VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background, int angle, int duration, int flags,
+                        FrameCallback callback);
+VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background, int angle, int duration, int flags);
+VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags, FrameCallback callback);
+VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags);
+VELT_API void FadeImage(Image& from, Image& to, int x, int y, int duration, FrameCallback callback);
+VELT_API void FadeImage(Image& from, Image& to, int x, int y, int duration);
+VELT_API void FadeImage(Image& from, unsigned short colour, int x, int y, int duration, FrameCallback callback);
+VELT_API void FadeImage(Image& from, unsigned short colour, int x, int y, int duration);
+
+// --- Colour filters (colours in the platform's order, red in the low byte) ---
+VELT_API void blendHue(Image& image, unsigned long colour);
+VELT_API void blendColor(Image& image, unsigned long colour);
+VELT_API void blendBlackWhite(Image& image);
+
+// --- Backdrop ---------------------------------------------------------------
+VELT_API bool SetBackground(unsigned short colour);
+VELT_API bool SetBackground(DRA::DisplayMode mode);
+VELT_API void DrawBackground(int x, int y, int w, int h);
+
+} // namespace fx
+
+namespace fx_impl {
+// 0x00RRGGBB of an RGB565 pixel, low bits of each byte zero.
+VELT_API unsigned long Color565To8888(unsigned short c);
+} // namespace fx_impl
+
+// Frees a record returned by fx::SetClipRectPtr; null is allowed.
+VELT_API void DestroyRectPtr(tagRECT* p);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds velt twice, plainly and with address and undefined-behaviour
+# sanitizers, and runs the whole test suite in both builds.
+#   scripts/test.sh            both builds
+#   scripts/test.sh plain      the plain build only
+#   scripts/test.sh sanitize   the sanitizer build only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+which=${1:-all}
+jobs=$(nproc)
+
+run_suite() {
+  local build=$1
+  shift
+  "$root/scripts/build.sh" "$build" "$@"
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+if [ "$which" = all ] || [ "$which" = plain ]; then
+  echo "== plain build"
+  run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+if [ "$which" = all ] || [ "$which" = sanitize ]; then
+  echo "== address and undefined-behaviour sanitizers"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DVELT_BUILD_BENCH=OFF
+fi
