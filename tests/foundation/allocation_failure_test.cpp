@@ -42,12 +42,30 @@ void* operator new[](std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 inline bool operator==(const tagRECT& a, const tagRECT& b)
 {
@@ -57,8 +75,14 @@ inline bool operator==(const tagRECT& a, const tagRECT& b)
 namespace {
 
 // Makes the n-th allocation from now fail (0: the next one).
-void FailAllocation(int n) { allocationsBeforeFailure = n; }
-void StopFailing() { allocationsBeforeFailure = -1; }
+void FailAllocation(int n)
+{
+    allocationsBeforeFailure = n;
+}
+void StopFailing()
+{
+    allocationsBeforeFailure = -1;
+}
 
 TEST(CreateImageOutOfMemory, PixelsFail)
 {

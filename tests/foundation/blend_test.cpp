@@ -19,8 +19,14 @@ struct Channels {
     unsigned r, g, b;
 };
 
-Channels Split(std::uint32_t p) { return {(p >> 11) & 31u, (p >> 5) & 63u, p & 31u}; }
-std::uint32_t Join(unsigned r, unsigned g, unsigned b) { return (r << 11) | (g << 5) | b; }
+Channels Split(std::uint32_t p)
+{
+    return {(p >> 11) & 31u, (p >> 5) & 63u, p & 31u};
+}
+std::uint32_t Join(unsigned r, unsigned g, unsigned b)
+{
+    return (r << 11) | (g << 5) | b;
+}
 
 // floor((F * (32 - L) + S * L + 16) / 32) for one channel.
 unsigned MixChannel(unsigned f, unsigned s, int level)

@@ -38,11 +38,11 @@ const ClipCase kClipCases[] = {
     {{-10, -10, 500, 500}, {0, 0, 240, 320}},
     {{0, 0, 240, 320}, {0, 0, 240, 320}},
     {{10, 20, 30, 40}, {10, 20, 30, 40}},
-    {{100, 100, 50, 50}, {0, 0, 0, 0}},     // inverted
-    {{300, 0, 400, 100}, {0, 0, 0, 0}},     // off the screen
-    {{10, 10, 10, 50}, {0, 0, 0, 0}},       // no width
-    {{10, 10, 50, 10}, {0, 0, 0, 0}},       // no height
-    {{-50, -50, 0, 0}, {0, 0, 0, 0}},       // touches the corner from outside
+    {{100, 100, 50, 50}, {0, 0, 0, 0}}, // inverted
+    {{300, 0, 400, 100}, {0, 0, 0, 0}}, // off the screen
+    {{10, 10, 10, 50}, {0, 0, 0, 0}},   // no width
+    {{10, 10, 50, 10}, {0, 0, 0, 0}},   // no height
+    {{-50, -50, 0, 0}, {0, 0, 0, 0}},   // touches the corner from outside
     {{239, 319, 240, 320}, {239, 319, 240, 320}},
     {{240, 0, 300, 320}, {0, 0, 0, 0}},
     {{kMin, kMin, kMax, kMax}, {0, 0, 240, 320}},
@@ -92,7 +92,10 @@ TEST(SetClipRectPtr, RecordHoldsThePreviousRectangle)
     }
 }
 
-TEST(DestroyRectPtr, NullIsAllowed) { DestroyRectPtr(nullptr); }
+TEST(DestroyRectPtr, NullIsAllowed)
+{
+    DestroyRectPtr(nullptr);
+}
 
 TEST(ClipRectBeforeStartUp, SettersLeaveTheClipRectangleAlone)
 {
@@ -202,9 +205,9 @@ TEST(ClipPlacement, WhatIsLeftLiesInsideTheClipRectangle)
                 fx_impl::ClipPlacement(image, p, column, source);
                 if (p.w <= 0 || p.h <= 0)
                     continue;
-                SCOPED_TRACE(::testing::Message() << "clip " << clip << " placement " << x << "," << y << " " << w
-                                                  << "x" << h << " gives " << p.x << "," << p.y << " " << p.w
-                                                  << "x" << p.h);
+                SCOPED_TRACE(::testing::Message()
+                             << "clip " << clip << " placement " << x << "," << y << " " << w << "x" << h << " gives "
+                             << p.x << "," << p.y << " " << p.w << "x" << p.h);
                 EXPECT_GE(p.x, clip.left);
                 EXPECT_GE(p.y, clip.top);
                 EXPECT_LE(static_cast<std::int64_t>(p.x) + p.w, clip.right);

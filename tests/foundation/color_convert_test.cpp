@@ -12,7 +12,10 @@
 namespace {
 
 // The top `bits` bits of an 8-bit channel value.
-unsigned Top(unsigned byte, int bits) { return (byte & 0xFFu) >> (8 - bits); }
+unsigned Top(unsigned byte, int bits)
+{
+    return (byte & 0xFFu) >> (8 - bits);
+}
 
 TEST(Color565To8888, EveryPixelPutsChannelsInTopBitsOfTheirBytes)
 {
@@ -71,14 +74,14 @@ TEST(GetColorFromFloats, Cases)
 {
     const FloatCase cases[] = {
         {1.0f, 1.0f, 1.0f, 0xFFFF},
-        {0.5f, 0.5f, 0.5f, 0x7BEF},              // 15, 31, 15
+        {0.5f, 0.5f, 0.5f, 0x7BEF}, // 15, 31, 15
         {0.0f, 0.0f, 0.0f, 0x0000},
-        {2.0f, 0.0f, 0.0f, 30u << 11},           // 62 & 0x1F
-        {0.0f, 2.0f, 0.0f, 62u << 5},            // 126 & 0x3F
+        {2.0f, 0.0f, 0.0f, 30u << 11}, // 62 & 0x1F
+        {0.0f, 2.0f, 0.0f, 62u << 5},  // 126 & 0x3F
         {0.0f, 0.0f, 2.0f, 30u},
-        {0.999f, 0.999f, 0.999f, (30u << 11) | (62u << 5) | 30u},  // truncated, not rounded
-        {-0.5f, 0.0f, 0.0f, 17u << 11},          // -15 & 0x1F
-        {0.0f, -1.0f / 63.0f, 0.0f, 63u << 5},   // -1 & 0x3F
+        {0.999f, 0.999f, 0.999f, (30u << 11) | (62u << 5) | 30u}, // truncated, not rounded
+        {-0.5f, 0.0f, 0.0f, 17u << 11},                           // -15 & 0x1F
+        {0.0f, -1.0f / 63.0f, 0.0f, 63u << 5},                    // -1 & 0x3F
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fx::GetColor(c.r, c.g, c.b), c.want) << c.r << " " << c.g << " " << c.b;

@@ -13,7 +13,10 @@ namespace {
 using fx_impl::FixedDiv;
 using fx_impl::FixedMul;
 
-std::uint64_t Abs64(std::int32_t v) { return static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v); }
+std::uint64_t Abs64(std::int32_t v)
+{
+    return static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v);
+}
 
 // Negate modulo 2^32 when exactly one operand is negative.
 std::int32_t Signed(std::uint64_t magnitude, std::int32_t a, std::int32_t b)
@@ -24,10 +27,16 @@ std::int32_t Signed(std::uint64_t magnitude, std::int32_t a, std::int32_t b)
 }
 
 // floor(|a| * |b| / 65536), kept to 32 bits, then signed: truncation toward zero.
-std::int32_t ReferenceMul(std::int32_t a, std::int32_t b) { return Signed((Abs64(a) * Abs64(b)) >> 16, a, b); }
+std::int32_t ReferenceMul(std::int32_t a, std::int32_t b)
+{
+    return Signed((Abs64(a) * Abs64(b)) >> 16, a, b);
+}
 
 // floor(|a| * 65536 / |b|), kept to 32 bits, then signed.
-std::int32_t ReferenceDiv(std::int32_t a, std::int32_t b) { return Signed((Abs64(a) << 16) / Abs64(b), a, b); }
+std::int32_t ReferenceDiv(std::int32_t a, std::int32_t b)
+{
+    return Signed((Abs64(a) << 16) / Abs64(b), a, b);
+}
 
 const std::vector<std::int32_t>& EdgeValues()
 {
@@ -35,8 +44,28 @@ const std::vector<std::int32_t>& EdgeValues()
         std::numeric_limits<std::int32_t>::min(),
         std::numeric_limits<std::int32_t>::min() + 1,
         std::numeric_limits<std::int32_t>::max(),
-        0, 1, -1, 2, -2, 0x8000, -0x8000, 0xFFFF, -0xFFFF, 0x10000, -0x10000, 0x10001, -0x10001,
-        0x18000, -0x18000, 0x7FFF0000, -0x7FFF0000, 0x12345678, -0x12345678, 0x00FFFFFF, 46341 << 8, 3,
+        0,
+        1,
+        -1,
+        2,
+        -2,
+        0x8000,
+        -0x8000,
+        0xFFFF,
+        -0xFFFF,
+        0x10000,
+        -0x10000,
+        0x10001,
+        -0x10001,
+        0x18000,
+        -0x18000,
+        0x7FFF0000,
+        -0x7FFF0000,
+        0x12345678,
+        -0x12345678,
+        0x00FFFFFF,
+        46341 << 8,
+        3,
     };
     return values;
 }

@@ -87,14 +87,18 @@ struct ExhaustionCase {
 // 0x7FFFFFFF elements taken in 64 bits (so that a 32-bit product that wraps
 // to something small does not slip through).
 const ExhaustionCase kExhaustion[] = {
-    {-1, 5},       {5, -1},          {-1, -1},         {INT_MIN, 1},       {-3, 0},
-    {0x10000, 0x10000},               // 2^32: wraps to 0 in 32 bits
-    {0x10000, 0x10001},               // wraps to 0x10000 in 32 bits
-    {0x8000, 0x10000},                // 2^31
-    {46341, 46341},                   // just over 2^31
+    {-1, 5},
+    {5, -1},
+    {-1, -1},
+    {INT_MIN, 1},
+    {-3, 0},
+    {0x10000, 0x10000}, // 2^32: wraps to 0 in 32 bits
+    {0x10000, 0x10001}, // wraps to 0x10000 in 32 bits
+    {0x8000, 0x10000},  // 2^31
+    {46341, 46341},     // just over 2^31
     {INT_MAX, 2},
     {INT_MAX, INT_MAX},
-    {INT_MIN, INT_MIN},               // wraps to 0 in 32 bits, positive in 64
+    {INT_MIN, INT_MIN}, // wraps to 0 in 32 bits, positive in 64
 };
 
 TEST(CreateImage, ThrowsIntOneWhenMemoryRunsOut)
@@ -131,9 +135,20 @@ TEST(ElementCount, Cases)
         std::int64_t want;
     };
     const Case cases[] = {
-        {4, 3, 12},   {0, 0, 0},   {0, 7, 0},      {1, INT_MAX, INT_MAX}, {INT_MAX, 1, INT_MAX},
-        {0x10000, 0x8000 - 1, 0x7FFF0000}, {-1, 5, -1}, {5, -1, -1}, {-1, -1, -1}, {-1, 0, -1},
-        {0x10000, 0x10000, -1}, {0x8000, 0x10000, -1}, {46341, 46341, -1}, {INT_MIN, INT_MIN, -1},
+        {4, 3, 12},
+        {0, 0, 0},
+        {0, 7, 0},
+        {1, INT_MAX, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {0x10000, 0x8000 - 1, 0x7FFF0000},
+        {-1, 5, -1},
+        {5, -1, -1},
+        {-1, -1, -1},
+        {-1, 0, -1},
+        {0x10000, 0x10000, -1},
+        {0x8000, 0x10000, -1},
+        {46341, 46341, -1},
+        {INT_MIN, INT_MIN, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fx_impl::ElementCount(c.w, c.h), c.want) << c.w << " x " << c.h;
