@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -22,17 +23,33 @@ using fx_impl::Interval;
 
 // The colour replaces the target pixel.
 struct StoreColour {
+    // Every row comes out the same, so rows after the first are copies.
+    static constexpr bool kRowsAlike = true;
     std::uint16_t colour;
 
+    // A few single stores, then memcpy doubles the filled part: the C
+    // library's copy uses the widest stores the processor has, which a
+    // 16-bit store loop does not get at our optimisation level.
     void operator()(std::uint16_t* row, std::int64_t count) const
     {
-        std::fill_n(row, static_cast<std::size_t>(count), colour);
+        if (count <= 0) {
+            return;
+        }
+        const auto total = static_cast<std::size_t>(count);
+        std::size_t filled = std::min<std::size_t>(total, 32);
+        std::fill_n(row, filled, colour);
+        while (filled < total) {
+            const std::size_t n = std::min(filled, total - filled);
+            std::memcpy(row + filled, row, n * sizeof(std::uint16_t));
+            filled += n;
+        }
     }
 };
 
 // level/32 of the colour mixed into the target pixel; the tables of both
 // weights are picked once per fill.
 struct BlendColour {
+    static constexpr bool kRowsAlike = false;
     const std::uint32_t* keepTables;
     const std::uint32_t* colourTables;
     std::uint16_t colour;
@@ -53,9 +70,16 @@ void FillRows(std::uint16_t* base, std::int64_t stride, Interval columns, Interv
     if (columns.Empty() || rows.Empty()) {
         return;
     }
-    std::uint16_t* row = base + rows.begin * stride + columns.begin;
-    for (std::int64_t r = rows.begin; r < rows.end; ++r, row += stride) {
-        rule(row, columns.Length());
+    std::uint16_t* const first = base + rows.begin * stride + columns.begin;
+    const std::int64_t count = columns.Length();
+    rule(first, count);
+    for (std::int64_t r = 1; r < rows.Length(); ++r) {
+        std::uint16_t* const row = first + r * stride;
+        if constexpr (Rule::kRowsAlike) {
+            std::memcpy(row, first, static_cast<std::size_t>(count) * sizeof(std::uint16_t));
+        } else {
+            rule(row, count);
+        }
     }
 }
 

@@ -187,6 +187,27 @@ TEST(FillColorRect, FillsOnlyThePartInsideTheBuffer)
     }
 }
 
+// Every run length from 1 to 300 and every start offset within a few
+// pixels, so that the head, the doubling copies and the tail of a run all
+// end exactly where they should.
+TEST(FillColorRect, EveryWidthFillsExactlyItsRun)
+{
+    GuardedScreen screen(Plain(304, 3));
+    for (int w = 1; w <= 300; ++w) {
+        for (int x : {0, 1, 3}) {
+            auto expected = screen.Back();
+            reference::FillRect(expected, screen.model, x, 1, w, 2, static_cast<std::uint16_t>(w), 32);
+            fx::FillColor(x, 1, w, 2, static_cast<std::uint16_t>(w), 32, 0x2);
+            ASSERT_EQ(screen.Back(), expected) << "width " << w << " at " << x;
+        }
+        GuardedImage image(w, 2, std::vector<std::uint16_t>(static_cast<std::size_t>(w) * 2, 0));
+        fx::FillColor(image.image, 0x4321);
+        ASSERT_EQ(image.Pixels(), std::vector<std::uint16_t>(static_cast<std::size_t>(w) * 2, 0x4321)) << w;
+        ASSERT_TRUE(image.CanariesIntact()) << w;
+    }
+    EXPECT_TRUE(screen.CanariesIntact());
+}
+
 TEST(FillColorRect, IgnoresTheClipRectangle)
 {
     GuardedScreen screen(Plain(6, 6));
