@@ -29,7 +29,8 @@ Interval ScreenBufferExtent()
     const std::int64_t acrossX = (std::int64_t{c.screenWidth} - 1) * layout.xStep;
     const std::int64_t acrossY = (std::int64_t{c.screenHeight} - 1) * layout.yStep;
     const std::int64_t lowest = layout.origin + std::min<std::int64_t>(acrossX, 0) + std::min<std::int64_t>(acrossY, 0);
-    const std::int64_t highest = layout.origin + std::max<std::int64_t>(acrossX, 0) + std::max<std::int64_t>(acrossY, 0);
+    const std::int64_t highest =
+        layout.origin + std::max<std::int64_t>(acrossX, 0) + std::max<std::int64_t>(acrossY, 0);
     return {lowest, highest + 1};
 }
 

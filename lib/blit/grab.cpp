@@ -122,8 +122,6 @@ void Grab(std::uint16_t* image, int w, int h, std::int64_t x0, std::int64_t y0, 
 {
     const auto& c = fx_impl::context;
     if (w <= 0 || h <= 0) {
-        // Two negative sizes still allocate their product; keep it defined.
-        ZeroPixels(image, std::max<std::int64_t>(fx_impl::ElementCount(w, h), 0));
         return;
     }
     const std::int64_t count = std::int64_t{w} * h;
@@ -169,9 +167,9 @@ void BitBlt(Image& image, int x, int y, int w, int h, int sx, int sy, int flags)
     // row lies on the screen.
     const Interval blockColumns =
         fx_impl::Intersect(fx_impl::Run(0, w), {-std::int64_t{x}, std::int64_t{image.width} - x});
-    const Interval blockRows = fx_impl::Intersect(
-        fx_impl::Intersect(fx_impl::Run(0, h), {-std::int64_t{y}, std::int64_t{image.height} - y}),
-        {-std::int64_t{sy}, std::int64_t{c.screenHeight} - sy});
+    const Interval blockRows =
+        fx_impl::Intersect(fx_impl::Intersect(fx_impl::Run(0, h), {-std::int64_t{y}, std::int64_t{image.height} - y}),
+                           {-std::int64_t{sy}, std::int64_t{c.screenHeight} - sy});
     if (blockColumns.Empty()) {
         return;
     }

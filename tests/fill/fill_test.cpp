@@ -39,7 +39,7 @@ struct WholeFillCase {
 TEST(FillColorWhole, ChoosesTargetAndRefusesARotatedPanel)
 {
     static constexpr WholeFillCase kCases[] = {
-        {0, 0x2, true, false}, {0, 0x0, false, true},  {0, 0x8, false, true}, {1, 0x0, false, false},
+        {0, 0x2, true, false},  {0, 0x0, false, true},  {0, 0x8, false, true}, {1, 0x0, false, false},
         {4, 0x0, false, false}, {2, 0x0, false, false}, {1, 0x2, true, false}, {4, 0xFFFF, true, false},
     };
     for (const auto& k : kCases) {
@@ -81,16 +81,16 @@ struct LevelCase {
 TEST(FillColorRect, LevelsStoreBlendOrKeep)
 {
     static constexpr LevelCase kCases[] = {
-        {32, 0x1234, 0xF81F, 0xF81F},     // stored exactly
-        {31, 0x0000, 0xFFFF, 0xF7BE},     // red 30, green 61, blue 30
-        {31, 0xFFFF, 0x0000, 0x0841},     // 1/32 of the old pixel survives (rounded)
-        {16, 0xFFFF, 0x0000, 0x8410},     // the mean, halves going up
-        {1, 0x0000, 0xFFFF, 0x0841},      // red (31 + 16) / 32 = 1, green (63 + 16) / 32 = 2
-        {0, 0x1234, 0xFFFF, 0x1234},      // unchanged
-        {-1, 0x1234, 0xFFFF, 0x1234},     // below the scale: unchanged
-        {INT_MIN, 0x1234, 0xFFFF, 0x1234},
-        {33, 0x1234, 0xF81F, 0xF81F},     // above the scale: stored
-        {INT_MAX, 0x1234, 0xF81F, 0xF81F},
+        {32, 0x1234, 0xF81F, 0xF81F}, // stored exactly
+        {31, 0x0000, 0xFFFF, 0xF7BE}, // red 30, green 61, blue 30
+        {31, 0xFFFF, 0x0000, 0x0841}, // 1/32 of the old pixel survives (rounded)
+        {16, 0xFFFF, 0x0000, 0x8410}, // the mean, halves going up
+        {1, 0x0000, 0xFFFF, 0x0841},  // red (31 + 16) / 32 = 1, green (63 + 16) / 32 = 2
+        {0, 0x1234, 0xFFFF, 0x1234},  // unchanged
+        {-1, 0x1234, 0xFFFF, 0x1234}, // below the scale: unchanged
+        {INT_MIN, 0x1234, 0xFFFF, 0x1234}, // far below
+        {33, 0x1234, 0xF81F, 0xF81F},      // above the scale: stored
+        {INT_MAX, 0x1234, 0xF81F, 0xF81F}, // far above
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << "level " << k.level);
@@ -139,23 +139,23 @@ struct RectCase {
 TEST(FillColorRect, FillsOnlyThePartInsideTheBuffer)
 {
     static constexpr RectCase kCases[] = {
-        {0, 0, 2, 3, 4, 2, 2, 3, 6, 5},                // inside
-        {3, 2, 2, 3, 4, 2, 5, 5, 9, 7},                // window origin added
-        {0, 0, -3, -2, 6, 5, 0, 0, 3, 3},              // across the top left
-        {0, 0, 8, 6, 5, 5, 8, 6, 10, 8},               // across the bottom right
-        {0, 0, -5, 0, 30, 1, 0, 0, 10, 1},             // wider than the buffer
-        {0, 0, 10, 0, 3, 3, 0, 0, 0, 0},               // just right of it
-        {0, 0, 0, 8, 3, 3, 0, 0, 0, 0},                // just below it
-        {0, 0, 2, 2, 0, 3, 0, 0, 0, 0},                // zero width
-        {0, 0, 2, 2, 3, -1, 0, 0, 0, 0},               // negative height
-        {0, 0, 5, 5, -3, -3, 0, 0, 0, 0},              // negative both
-        {0, 0, INT_MAX, 0, INT_MAX, 8, 0, 0, 0, 0},    // far right, huge width
-        {0, 0, INT_MIN, 0, INT_MAX, 8, 0, 0, 0, 0},    // ends before the buffer
+        {0, 0, 2, 3, 4, 2, 2, 3, 6, 5},             // inside
+        {3, 2, 2, 3, 4, 2, 5, 5, 9, 7},             // window origin added
+        {0, 0, -3, -2, 6, 5, 0, 0, 3, 3},           // across the top left
+        {0, 0, 8, 6, 5, 5, 8, 6, 10, 8},            // across the bottom right
+        {0, 0, -5, 0, 30, 1, 0, 0, 10, 1},          // wider than the buffer
+        {0, 0, 10, 0, 3, 3, 0, 0, 0, 0},            // just right of it
+        {0, 0, 0, 8, 3, 3, 0, 0, 0, 0},             // just below it
+        {0, 0, 2, 2, 0, 3, 0, 0, 0, 0},             // zero width
+        {0, 0, 2, 2, 3, -1, 0, 0, 0, 0},            // negative height
+        {0, 0, 5, 5, -3, -3, 0, 0, 0, 0},           // negative both
+        {0, 0, INT_MAX, 0, INT_MAX, 8, 0, 0, 0, 0}, // far right, huge width
+        {0, 0, INT_MIN, 0, INT_MAX, 8, 0, 0, 0, 0}, // ends before the buffer
         {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
         {0, 0, -1, -1, INT_MAX, INT_MAX, 0, 0, 10, 8}, // covers all
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 4, 4, 0, 0, 0, 0},
         {INT_MIN, 0, INT_MIN, 0, 4, 4, 0, 0, 0, 0},
-        {INT_MAX, 0, INT_MIN, 0, 4, 4, 0, 0, 3, 4},    // the sums cancel: x' = -1
+        {INT_MAX, 0, INT_MIN, 0, 4, 4, 0, 0, 3, 4}, // the sums cancel: x' = -1
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << "origin (" << k.ox << ", " << k.oy << ") rect (" << k.x << ", " << k.y
@@ -290,9 +290,12 @@ TEST(FillColorImage, RectFillsOnlyThePartInsideTheImage)
     // Same table as the buffer fill, against a 10 x 8 image; the window
     // origin plays no part in image fills.
     static constexpr RectCase kCases[] = {
-        {0, 0, 2, 3, 4, 2, 2, 3, 6, 5},      {5, 5, 2, 3, 4, 2, 2, 3, 6, 5},
-        {0, 0, -3, -2, 6, 5, 0, 0, 3, 3},    {0, 0, 8, 6, 5, 5, 8, 6, 10, 8},
-        {0, 0, 10, 0, 3, 3, 0, 0, 0, 0},     {0, 0, 2, 2, -3, 3, 0, 0, 0, 0},
+        {0, 0, 2, 3, 4, 2, 2, 3, 6, 5},
+        {5, 5, 2, 3, 4, 2, 2, 3, 6, 5},
+        {0, 0, -3, -2, 6, 5, 0, 0, 3, 3},
+        {0, 0, 8, 6, 5, 5, 8, 6, 10, 8},
+        {0, 0, 10, 0, 3, 3, 0, 0, 0, 0},
+        {0, 0, 2, 2, -3, 3, 0, 0, 0, 0},
         {0, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0},
         {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
         {0, 0, -1, -1, INT_MAX, INT_MAX, 0, 0, 10, 8},

@@ -37,8 +37,7 @@ std::vector<std::uint16_t> PixelsOf(const fx::Image& image)
 }
 
 // Runs `call` and answers the int it threw, if any.
-template <class Call>
-std::optional<int> ThrownInt(Call call)
+template <class Call> std::optional<int> ThrownInt(Call call)
 {
     try {
         call();
@@ -61,7 +60,8 @@ TEST(GetImage, ReplacesBuffersAndDropsTheAlphaPlane)
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
     const auto back = screen.Back();
-    EXPECT_EQ(PixelsOf(image), (std::vector<std::uint16_t>{back[13], back[14], back[15], back[19], back[20], back[21]}));
+    EXPECT_EQ(PixelsOf(image),
+              (std::vector<std::uint16_t>{back[13], back[14], back[15], back[19], back[20], back[21]}));
 }
 
 // Where logical pixel (X, Y) is read from, for a grab with `flags`.
@@ -80,9 +80,12 @@ std::optional<std::int64_t> ExpectedOffset(const SourceCase& k, std::int64_t x, 
         return x + y * w;
     }
     switch (k.orientation) {
-    case 1: return y - x * h + (k.hiRes ? n - h : 0);
-    case 4: return x * h - y + (k.hiRes ? h - 1 : 0);
-    default: return std::nullopt;
+    case 1:
+        return y - x * h + (k.hiRes ? n - h : 0);
+    case 4:
+        return x * h - y + (k.hiRes ? h - 1 : 0);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -138,9 +141,15 @@ TEST(GetImage, PixelsLandAtTheirPanelOffsets)
 {
     constexpr int W = 5, H = 7, N = W * H;
     static constexpr CornerCase kCases[] = {
-        {1, false, 0, 0, 0},         {1, false, 1, 0, -H},         {1, false, 0, 1, 1},
-        {4, false, 1, 0, H},         {4, false, 0, 1, -1},         {1, true, 0, 0, N - H},
-        {1, true, W - 1, H - 1, H - 1}, {4, true, 0, 0, H - 1},    {4, true, W - 1, H - 1, N - H},
+        {1, false, 0, 0, 0},
+        {1, false, 1, 0, -H},
+        {1, false, 0, 1, 1},
+        {4, false, 1, 0, H},
+        {4, false, 0, 1, -1},
+        {1, true, 0, 0, N - H},
+        {1, true, W - 1, H - 1, H - 1},
+        {4, true, 0, 0, H - 1},
+        {4, true, W - 1, H - 1, N - H},
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << "orientation " << k.orientation << " hiRes " << k.hiRes << " (" << k.x
@@ -228,7 +237,8 @@ TEST(BitBlt, IgnoresTheWindowOriginWhileGetImageAddsIt)
     target.image.alpha = alpha;
     unsigned short* const drawTarget = fx_impl::context.drawTarget;
     fx::BitBlt(target.image, 0, 0, 3, 2, 1, 1, 0);
-    EXPECT_EQ(target.Pixels(), (std::vector<std::uint16_t>{at(1, 1), at(2, 1), at(3, 1), at(1, 2), at(2, 2), at(3, 2)}));
+    EXPECT_EQ(target.Pixels(),
+              (std::vector<std::uint16_t>{at(1, 1), at(2, 1), at(3, 1), at(1, 2), at(2, 2), at(3, 2)}));
     // The record is kept as it was, alpha plane included.
     EXPECT_EQ(target.image.alpha, alpha);
     EXPECT_EQ(target.image.width, 3);
@@ -237,7 +247,8 @@ TEST(BitBlt, IgnoresTheWindowOriginWhileGetImageAddsIt)
 
     fx::Image grabbed;
     fx::GetImage(grabbed, 1, 1, 3, 2, 0);
-    EXPECT_EQ(PixelsOf(grabbed), (std::vector<std::uint16_t>{at(3, 2), at(4, 2), at(5, 2), at(3, 3), at(4, 3), at(5, 3)}));
+    EXPECT_EQ(PixelsOf(grabbed),
+              (std::vector<std::uint16_t>{at(3, 2), at(4, 2), at(5, 2), at(3, 3), at(4, 3), at(5, 3)}));
 }
 
 TEST(BitBlt, ReadsTheScreenBufferAsItLiesInMemory)
@@ -273,8 +284,8 @@ TEST(BitBlt, ExtremeRectanglesCopyOnlyWhatExists)
         {0, 0, INT_MIN, INT_MIN, 0, 0, false, 0, 0},
     };
     for (const auto& k : kCases) {
-        SCOPED_TRACE(testing::Message() << "BitBlt(" << k.x << ", " << k.y << ", " << k.w << ", " << k.h << ", "
-                                        << k.sx << ", " << k.sy << ")");
+        SCOPED_TRACE(testing::Message() << "BitBlt(" << k.x << ", " << k.y << ", " << k.w << ", " << k.h << ", " << k.sx
+                                        << ", " << k.sy << ")");
         for (int flags : {0, 0x8}) {
             GuardedScreen screen(Make(6, 5));
             GuardedImage target(4, 3, std::vector<std::uint16_t>(12, 0x0101));
@@ -350,11 +361,8 @@ TEST(GetImage, NoLayoutOrNoBufferGivesBlack)
     };
     static constexpr Case kCases[] = {
         {2, false, false, 0x8}, // the 180-degree panel has no layout
-        {3, false, false, 0x8},
-        {0, true, false, 0x0},
-        {0, false, true, 0x8},
-        {1, false, true, 0x8},
-        {1, false, true, 0x18},
+        {3, false, false, 0x8}, {0, true, false, 0x0},  {0, false, true, 0x8},
+        {1, false, true, 0x8},  {1, false, true, 0x18},
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << "orientation " << k.orientation << " flags " << k.flags);
@@ -378,7 +386,8 @@ TEST(GetImage, FailedAllocationThrowsAndLeavesTheImage)
     struct Case {
         int w, h;
     };
-    static constexpr Case kCases[] = {{-1, 5}, {5, -1}, {INT_MIN, 1}, {100000, 100000}, {INT_MAX, 2}};
+    // Any negative size fails, even two whose product is positive.
+    static constexpr Case kCases[] = {{-1, 5}, {5, -1}, {-2, -3}, {INT_MIN, 1}, {100000, 100000}, {INT_MAX, 2}};
     GuardedScreen screen(Make(4, 3));
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << k.w << " x " << k.h);
@@ -408,15 +417,6 @@ TEST(GetImage, EmptySizesGiveAnEmptyGrab)
         EXPECT_EQ(image.width, w);
         EXPECT_EQ(image.height, h);
         EXPECT_EQ(image.alpha, nullptr);
-    }
-    // Two negative sizes make a positive count: whatever the grab holds
-    // then is written, not left over.
-    fx::Image image;
-    if (!ThrownInt([&] { fx::GetImage(image, 0, 0, -2, -3, 0x8); })) {
-        EXPECT_EQ(image.width, -2);
-        EXPECT_EQ(image.height, -3);
-        ASSERT_NE(image.pixels, nullptr);
-        EXPECT_EQ(std::vector<std::uint16_t>(image.pixels, image.pixels + 6), std::vector<std::uint16_t>(6, 0));
     }
     EXPECT_TRUE(screen.CanariesIntact());
 }

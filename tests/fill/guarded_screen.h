@@ -61,18 +61,12 @@ public:
                         static_cast<std::int32_t>(screen.originY + screen.height)};
     }
 
-    std::vector<std::uint16_t> Back() const
-    {
-        return {backMemory.begin() + kGuard, backMemory.end() - kGuard};
-    }
+    std::vector<std::uint16_t> Back() const { return {backMemory.begin() + kGuard, backMemory.end() - kGuard}; }
     void SetBack(const std::vector<std::uint16_t>& pixels)
     {
         std::copy(pixels.begin(), pixels.end(), backMemory.begin() + kGuard);
     }
-    reference::Panel Panel() const
-    {
-        return {panelLow, {panelMemory.begin() + kGuard, panelMemory.end() - kGuard}};
-    }
+    reference::Panel Panel() const { return {panelLow, {panelMemory.begin() + kGuard, panelMemory.end() - kGuard}}; }
     void SetPanel(const std::vector<std::uint16_t>& pixels)
     {
         std::copy(pixels.begin(), pixels.end(), panelMemory.begin() + kGuard);
@@ -94,8 +88,7 @@ public:
 // it is destroyed, since the library did not allocate these pixels.
 class GuardedImage {
 public:
-    GuardedImage(int width, int height, std::vector<std::uint16_t> pixels)
-        : memory(pixels.size() + 2 * kGuard, kCanary)
+    GuardedImage(int width, int height, std::vector<std::uint16_t> pixels) : memory(pixels.size() + 2 * kGuard, kCanary)
     {
         std::copy(pixels.begin(), pixels.end(), memory.begin() + kGuard);
         image.pixels = memory.data() + kGuard;

@@ -74,13 +74,27 @@ public:
     {
         for (int n = 0; n < operations && !::testing::Test::HasFailure(); ++n) {
             switch (Uniform(random, 0, 6)) {
-            case 0: FillWhole(); break;
-            case 1: FillRect(); break;
-            case 2: FillImage(); break;
-            case 3: FillImageRect(); break;
-            case 4: BitBlt(); break;
-            case 5: GetImage(); break;
-            default: GetScreen(); break;
+            case 0:
+                FillWhole();
+                break;
+            case 1:
+                FillRect();
+                break;
+            case 2:
+                FillImage();
+                break;
+            case 3:
+                FillImageRect();
+                break;
+            case 4:
+                BitBlt();
+                break;
+            case 5:
+                GetImage();
+                break;
+            default:
+                GetScreen();
+                break;
             }
         }
     }
@@ -88,8 +102,7 @@ public:
 private:
     const reference::Screen& S() const { return screen.model; }
 
-    void ExpectBuffers(const std::string& what, const std::vector<std::uint16_t>& back,
-                       const reference::Panel& panel)
+    void ExpectBuffers(const std::string& what, const std::vector<std::uint16_t>& back, const reference::Panel& panel)
     {
         SCOPED_TRACE(Describe(what));
         EXPECT_TRUE(screen.CanariesIntact());
@@ -101,8 +114,7 @@ private:
     {
         std::ostringstream out;
         out << what << " on " << S().width << "x" << S().height << " orientation " << S().orientation << " hiRes "
-            << S().hiRes << " modeWidth " << S().modeWidth << " origin (" << S().originX << ", " << S().originY
-            << ")";
+            << S().hiRes << " modeWidth " << S().modeWidth << " origin (" << S().originX << ", " << S().originY << ")";
         return out.str();
     }
 
@@ -160,8 +172,7 @@ private:
     {
         width = Uniform(random, 1, 12);
         height = Uniform(random, 1, 12);
-        return GuardedImage(width, height,
-                            velt_test::RandomPixels(random, static_cast<std::size_t>(width) * height));
+        return GuardedImage(width, height, velt_test::RandomPixels(random, static_cast<std::size_t>(width) * height));
     }
 
     void FillImage()
@@ -186,8 +197,7 @@ private:
         reference::FillImageRect(expected, width, height, x, y, w, h, colour);
         fx::FillColor(image.image, x, y, w, h, colour);
         std::ostringstream what;
-        what << "FillColor(image " << width << "x" << height << ", " << x << ", " << y << ", " << w << ", " << h
-             << ")";
+        what << "FillColor(image " << width << "x" << height << ", " << x << ", " << y << ", " << w << ", " << h << ")";
         EXPECT_TRUE(image.CanariesIntact()) << Describe(what.str());
         EXPECT_EQ(image.Pixels(), expected) << Describe(what.str());
     }
