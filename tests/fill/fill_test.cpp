@@ -81,13 +81,13 @@ struct LevelCase {
 TEST(FillColorRect, LevelsStoreBlendOrKeep)
 {
     static constexpr LevelCase kCases[] = {
-        {32, 0x1234, 0xF81F, 0xF81F}, // stored exactly
-        {31, 0x0000, 0xFFFF, 0xF7BE}, // red 30, green 61, blue 30
-        {31, 0xFFFF, 0x0000, 0x0841}, // 1/32 of the old pixel survives (rounded)
-        {16, 0xFFFF, 0x0000, 0x8410}, // the mean, halves going up
-        {1, 0x0000, 0xFFFF, 0x0841},  // red (31 + 16) / 32 = 1, green (63 + 16) / 32 = 2
-        {0, 0x1234, 0xFFFF, 0x1234},  // unchanged
-        {-1, 0x1234, 0xFFFF, 0x1234}, // below the scale: unchanged
+        {32, 0x1234, 0xF81F, 0xF81F},      // stored exactly
+        {31, 0x0000, 0xFFFF, 0xF7BE},      // red 30, green 61, blue 30
+        {31, 0xFFFF, 0x0000, 0x0841},      // 1/32 of the old pixel survives (rounded)
+        {16, 0xFFFF, 0x0000, 0x8410},      // the mean, halves going up
+        {1, 0x0000, 0xFFFF, 0x0841},       // red (31 + 16) / 32 = 1, green (63 + 16) / 32 = 2
+        {0, 0x1234, 0xFFFF, 0x1234},       // unchanged
+        {-1, 0x1234, 0xFFFF, 0x1234},      // below the scale: unchanged
         {INT_MIN, 0x1234, 0xFFFF, 0x1234}, // far below
         {33, 0x1234, 0xF81F, 0xF81F},      // above the scale: stored
         {INT_MAX, 0x1234, 0xF81F, 0xF81F}, // far above
