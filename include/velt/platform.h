@@ -191,6 +191,8 @@ constexpr int IDC_ARROW = 0x7F00;
 
 // --- Device contexts ------------------------------------------------------
 // GetDC(nullptr) is a device context of the whole screen as a person sees it.
+// GetPixel and SetPixel answer CLR_INVALID for a point without a pixel.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 VELT_PLATFORM_API HDC GetDC(HWND window);
 VELT_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
 VELT_PLATFORM_API COLORREF GetPixel(HDC dc, int x, int y);
