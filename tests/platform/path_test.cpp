@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,67 @@ TEST_F(PathTest, ExactMatchWinsOverOtherCases)
     EXPECT_EQ(plat::MapPath(L"\\Windows\\tdywater.GIF"), r + "/Windows/tdywater.GIF");
     // Neither spelling exactly: the first in sorted order.
     EXPECT_EQ(plat::MapPath(L"\\Windows\\TdyWater.Gif"), r + "/Windows/TDYWATER.gif");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::wstring> FindAll(const std::wstring& pattern, std::vector<std::uint32_t>* attributes = nullptr)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.emplace_back(data.cFileName);
+        if (attributes != nullptr)
+            attributes->push_back(data.dwFileAttributes);
+    } while (FindNextFileW(search, &data));
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_FALSE(FindClose(search));
+    return names;
+}
+
+using Names = std::vector<std::wstring>;
+
+TEST_F(PathTest, FindFilesByPattern)
+{
+    EXPECT_EQ(FindAll(L"\\Windows\\tdywater.*"), (Names{L"tdywater.GIF"}));
+    EXPECT_EQ(FindAll(L"\\WINDOWS\\TDYWATER*"), (Names{L"tdywater.GIF", L"tdywater_320_240.gif"}));
+    EXPECT_EQ(FindAll(L"\\Windows\\*"),
+              (Names{L"readme", L"stwater_240_320.jpg", L"tdywater.GIF", L"tdywater_320_240.gif"}));
+    EXPECT_EQ(FindAll(L"\\Windows\\*water_???_???.*"), (Names{L"stwater_240_320.jpg", L"tdywater_320_240.gif"}));
+    EXPECT_EQ(FindAll(L"\\Windows\\?"), Names{});
+    EXPECT_EQ(FindAll(L"\\Windows\\*.bmp"), Names{});
+    EXPECT_EQ(FindAll(L"\\Windows\\stwater_240_320.JPG"), (Names{L"stwater_240_320.jpg"}));
+    EXPECT_EQ(FindAll(L"\\Nowhere\\*"), Names{});
+    EXPECT_EQ(FindAll(L"\\Windows\\"), Names{});
+    EXPECT_EQ(FindAll(L"\\Windows\\**a*e*"), (Names{L"readme", L"stwater_240_320.jpg", L"tdywater.GIF",
+                                                    L"tdywater_320_240.gif"}));
+    std::vector<std::uint32_t> attributes;
+    EXPECT_EQ(FindAll(L"\\program files\\*", &attributes), (Names{L"Gallery"}));
+    EXPECT_EQ(attributes, (std::vector<std::uint32_t>{FILE_ATTRIBUTE_DIRECTORY}));
+
+    WIN32_FIND_DATAW data;
+    EXPECT_EQ(FindFirstFileW(nullptr, &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileW(L"\\Windows\\*", nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &data));
+    EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(PathTest, LongNamesAreCutToTheRecord)
+{
+    const std::string longName(300, 'n');
+    std::ofstream(root / "Windows" / (longName.substr(0, 250))) << "x";
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(L"\\Windows\\nnn*", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(data.cFileName), std::wstring(250, L'n'));
+    FindClose(search);
+    // A pattern longer than any name: nothing matches, nothing overflows.
+    EXPECT_EQ(FindAll(L"\\Windows\\" + std::wstring(400, L'?')), Names{});
 }
 
 } // namespace
