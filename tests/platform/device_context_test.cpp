@@ -22,7 +22,8 @@ protected:
     // An off-screen surface of w x h, locked once to fill it with a pattern.
     HDC MakeBack(int w, int h)
     {
-        DirectDrawCreate(nullptr, &display, nullptr);
+        if (display == nullptr)
+            DirectDrawCreate(nullptr, &display, nullptr);
         SurfaceDescription d;
         std::memset(&d, 0, sizeof d);
         d.size = sizeof d;

@@ -32,6 +32,10 @@ SurfaceDescription Description(std::uint32_t flags, std::uint32_t caps, std::uin
     return d;
 }
 
+// The memory field sits at a 4-byte boundary in the packed record; read it by
+// value (binding a reference to it, as the test macros do, is misaligned).
+void* Memory(const SurfaceDescription& d) { return d.surface; }
+
 struct ModeInfo {
     int width;
     int height;
@@ -312,7 +316,7 @@ TEST_F(DisplayTest, OffscreenSurfacesAreLinearAndWritable)
         EXPECT_EQ(*static_cast<std::uint16_t*>(partLock.surface), 2 * 37 + 3);
         const tagRECT outside = {30, 0, 38, 1};
         EXPECT_EQ(surface->Lock(&outside, &partLock, 0, nullptr), E_INVALIDARG);
-        EXPECT_EQ(partLock.surface, nullptr);
+        EXPECT_EQ(Memory(partLock), nullptr);
         EXPECT_EQ(surface->Release(), 0u);
     }
     // Sizes that cannot be had are refused, not allocated.
@@ -390,12 +394,12 @@ TEST_F(DisplayTest, LockWithoutMemoryLeavesTheAddressNull)
         SurfaceDescription lock = Description(0, 0);
         lock.surface = &lock; // anything but null
         EXPECT_TRUE(Failed(s->Lock(nullptr, &lock, DDLOCK_WAITNOTBUSY, nullptr)));
-        EXPECT_EQ(lock.surface, nullptr);
+        EXPECT_EQ(Memory(lock), nullptr);
     }
     plat::InjectFailures({});
     SurfaceDescription lock = Description(0, 0);
     EXPECT_EQ(primary->Lock(nullptr, &lock, 0, nullptr), S_OK);
-    EXPECT_NE(lock.surface, nullptr);
+    EXPECT_NE(Memory(lock), nullptr);
     EXPECT_EQ(primary->Lock(nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     primary->Release();
     back->Release();
