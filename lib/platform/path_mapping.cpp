@@ -8,7 +8,9 @@
 // - A path that begins with a separator starts at the device root: the host
 //   folder named by VELT_DEVICE_ROOT or SetDeviceRoot, "/" by default.
 // - Any other path is relative to the working folder of the process.
-// - "." and ".." stay as written; the host resolves them.
+// - In a path from the device root, "." and ".." are settled by the text
+//   alone, and ".." at the root stays there: a device path never reaches
+//   above the device root. In a relative path they stay as written.
 // - The device's file system ignores case. When the exact path is not there,
 //   each component is looked up in its folder without regard to case (the
 //   first match in sorted order wins) for as long as the folders exist; the
@@ -94,6 +96,18 @@ std::string Map(std::wstring_view path)
     }
     if (!part.empty())
         parts.push_back(ToUtf8(part));
+    if (fromRoot) {
+        std::vector<std::string> settled;
+        for (auto& p : parts) {
+            if (p == "..") {
+                if (!settled.empty())
+                    settled.pop_back();
+            } else if (p != ".") {
+                settled.push_back(std::move(p));
+            }
+        }
+        parts = std::move(settled);
+    }
 
     const std::string base = fromRoot ? DeviceRoot() : std::string();
     std::string exact = base;

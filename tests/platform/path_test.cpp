@@ -50,6 +50,10 @@ TEST_F(PathTest, SystemPathsBecomeHostPaths)
     EXPECT_EQ(plat::MapPath(static_cast<const wchar_t*>(nullptr)), "");
     // Not there at all: kept as written, ready to be created.
     EXPECT_EQ(plat::MapPath(L"\\New Folder\\Sub\\a.txt"), r + "/New Folder/Sub/a.txt");
+    // A device path cannot climb above the device root; a relative one may.
+    EXPECT_EQ(plat::MapPath(L"\\..\\..\\Windows\\.\\readme"), r + "/Windows/readme");
+    EXPECT_EQ(plat::MapPath(L"\\Windows\\..\\Windows\\readme"), r + "/Windows/readme");
+    EXPECT_EQ(plat::MapPath(L"..\\x"), "../x");
     // Non-ASCII names travel as UTF-8.
     EXPECT_EQ(plat::MapPath(std::wstring(L"\\caf\u00e9\\\u732b.png")), r + "/caf\xc3\xa9/\xe7\x8c\xab.png");
 
