@@ -1,8 +1,9 @@
 // Presenting a whole frame in each supported orientation on the in-memory
 // display, beside a plain memcpy of the same frame between the same buffers.
-// Counter "MPix/s": megapixels presented per second.
+// Counter "pixels": pixels presented per second.
 #include "core/context.h"
 #include "foundation/display_session.h"
+#include "foundation/imaging_stand_in.h"
 
 #include <velt/velt.h>
 
@@ -39,7 +40,7 @@ template <typename Present> void RunFrames(benchmark::State& state, Present pres
         benchmark::ClobberMemory();
     }
     const double pixels = static_cast<double>(ctx.pixelCount) * static_cast<double>(state.iterations());
-    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(l.width) + "x" + std::to_string(l.height) + " orientation " +
                    std::to_string(l.orientation));
 }
