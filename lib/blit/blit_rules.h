@@ -59,8 +59,7 @@ struct LevelRule {
     const std::uint32_t* take; // tables of L, weighting the new pixel
 
     explicit LevelRule(int level)
-        : keep(context.blendTables + (32 - ClampLevel(level)) * kLevelTableSize),
-          take(context.blendTables + ClampLevel(level) * kLevelTableSize)
+        : keep(LevelTables(32 - ClampLevel(level))), take(LevelTables(ClampLevel(level)))
     {
     }
 

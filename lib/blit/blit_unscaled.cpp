@@ -73,11 +73,8 @@ bool PlaceUnscaled(const fx::Image& image, std::int64_t x, std::int64_t y, std::
     std::int64_t columnOffset = 0;
     std::int64_t sourceOffset = 0;
     if (px < clip.left || py < clip.top || px + w > clip.right || py + h > clip.bottom) {
-        // Cutting the right and bottom here first gives the same rectangle
-        // and keeps every sum of the clipping step within 32 bits: after the
-        // rejection above, px and py lie within [edge - size, right/bottom].
-        w = std::min<std::int64_t>(w, clip.right - px);
-        h = std::min<std::int64_t>(h, clip.bottom - py);
+        // After the rejection above px lies in [left - w, right] and w is at
+        // most the image width, so the placement fits the 32-bit record.
         Placement placement{static_cast<std::int32_t>(px), static_cast<std::int32_t>(py),
                             static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
         ClipPlacement(image, placement, columnOffset, sourceOffset);

@@ -171,7 +171,7 @@ Call RandomCall(Kind kind, const World& world, std::mt19937& rng)
     }
     const int bandLimit = kind == Kind::BlitColumns ? iw : ih;
     c.first = Chance(rng, 80) ? Between(rng, 0, bandLimit) : Between(rng, -4, bandLimit + 2);
-    c.end = Chance(rng, 80) ? Between(rng, c.first, bandLimit) : Between(rng, -4, bandLimit + 4);
+    c.end = Chance(rng, 80) ? Between(rng, c.first, std::max(c.first, bandLimit)) : Between(rng, -4, bandLimit + 4);
     static const int flagChoices[] = {0, 1, 2, 8, 10, 10, 10, 11, 0xFF};
     c.flags = Chance(rng, 90) ? flagChoices[Between(rng, 0, 8)] : Between(rng, 0, 15);
     c.target = Chance(rng, 4) ? 0 : Between(rng, 1, 2);
