@@ -33,43 +33,49 @@
 namespace fx_impl {
 namespace {
 
-bool FitsInt(std::int64_t v)
-{
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
+// Destination positions and sizes of the pieces, all within the int range.
+struct Frame {
+    int x, y;             // top-left corner
+    int innerX, innerY;   // x + cw, y + ch
+    int rightX, bottomY;  // x + w - cw, y + h - ch
+    int innerW, innerH;   // w - 2cw, h - 2ch
+};
 
-bool FrameFits(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-               std::int64_t cw, std::int64_t ch)
+bool PlaceFrame(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                std::int64_t cw, std::int64_t ch, Frame& frame)
 {
     if (cw < 0 || ch < 0 || 2 * cw > image.width || 2 * ch > image.height) {
         return false;
     }
-    return FitsInt(x + cw) && FitsInt(x + w - cw) && FitsInt(w - 2 * cw) && FitsInt(y + ch) &&
-           FitsInt(y + h - ch) && FitsInt(h - 2 * ch);
+    const std::int64_t values[] = {x + cw, y + ch, x + w - cw, y + h - ch, w - 2 * cw, h - 2 * ch};
+    for (std::int64_t v : values) {
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return false;
+        }
+    }
+    frame = {static_cast<int>(x),         static_cast<int>(y),         static_cast<int>(values[0]),
+             static_cast<int>(values[1]), static_cast<int>(values[2]), static_cast<int>(values[3]),
+             static_cast<int>(values[4]), static_cast<int>(values[5])};
+    return true;
 }
 
 // Draws the nine pieces; `stretch` draws one stretched piece given its
 // destination and source rectangles.
 template <class StretchPiece>
-void DrawPieces(const fx::Image& image, int x, int y, int w, int h, int level, int cw, int ch,
-                StretchPiece stretch)
+void DrawPieces(const fx::Image& image, const Frame& f, int level, int cw, int ch, StretchPiece stretch)
 {
     const int W = image.width;
     const int H = image.height;
-    const int middleW = w - 2 * cw;
-    const int middleH = h - 2 * ch;
-    const int right = x + w - cw;
-    const int bottom = y + h - ch;
 
-    BlitSubRectAlpha(x, y, 0, 0, cw, ch, level, image);
-    stretch(x + cw, y, middleW, ch, cw, 0, W - 2 * cw, ch);
-    BlitSubRectAlpha(right, y, W - cw, 0, cw, ch, level, image);
-    stretch(x, y + ch, cw, middleH, 0, ch, cw, H - 2 * ch);
-    stretch(x + cw, y + ch, middleW, middleH, cw, ch, W - 2 * cw, H - 2 * ch);
-    stretch(right, y + ch, cw, middleH, W - cw, ch, cw, H - 2 * ch);
-    BlitSubRectAlpha(x, bottom, 0, H - ch, cw, ch, level, image);
-    stretch(x + cw, bottom, middleW, ch, cw, H - ch, W - 2 * cw, ch);
-    BlitSubRectAlpha(right, bottom, W - cw, H - ch, cw, ch, level, image);
+    BlitSubRectAlpha(f.x, f.y, 0, 0, cw, ch, level, image);
+    stretch(f.innerX, f.y, f.innerW, ch, cw, 0, W - 2 * cw, ch);
+    BlitSubRectAlpha(f.rightX, f.y, W - cw, 0, cw, ch, level, image);
+    stretch(f.x, f.innerY, cw, f.innerH, 0, ch, cw, H - 2 * ch);
+    stretch(f.innerX, f.innerY, f.innerW, f.innerH, cw, ch, W - 2 * cw, H - 2 * ch);
+    stretch(f.rightX, f.innerY, cw, f.innerH, W - cw, ch, cw, H - 2 * ch);
+    BlitSubRectAlpha(f.x, f.bottomY, 0, H - ch, cw, ch, level, image);
+    stretch(f.innerX, f.bottomY, f.innerW, ch, cw, H - ch, W - 2 * cw, ch);
+    BlitSubRectAlpha(f.rightX, f.bottomY, W - cw, H - ch, cw, ch, level, image);
 }
 
 } // namespace
@@ -82,10 +88,11 @@ using fx_impl::blit::UsesAlphaPlane;
 
 void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int flags)
 {
-    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::FrameFits(image, x, y, w, h, cw, ch)) {
+    fx_impl::Frame frame;
+    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
         return;
     }
-    fx_impl::DrawPieces(image, x, y, w, h, level, cw, ch,
+    fx_impl::DrawPieces(image, frame, level, cw, ch,
                         [&](int px, int py, int pw, int ph, int sx, int sy, int sw, int sh) {
                             fx_impl::StretchSubRectAlpha(image, px, py, pw, ph, level, sx, sy, sw, sh);
                         });
@@ -94,10 +101,11 @@ void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int 
 void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int bx, int by, int bw, int bh,
                int flags)
 {
-    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::FrameFits(image, x, y, w, h, cw, ch)) {
+    fx_impl::Frame frame;
+    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
         return;
     }
-    fx_impl::DrawPieces(image, x, y, w, h, level, cw, ch,
+    fx_impl::DrawPieces(image, frame, level, cw, ch,
                         [&](int px, int py, int pw, int ph, int sx, int sy, int sw, int sh) {
                             fx_impl::StretchSubRectAlphaBoxed(image, px, py, pw, ph, level, sx, sy, sw, sh, bx, by,
                                                               bw, bh);
