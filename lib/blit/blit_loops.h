@@ -15,12 +15,12 @@ namespace fx_impl::blit {
 // One row of n pixels, source and target side by side.
 template <class Rule>
 inline void DrawRow(const Rule& rule, std::uint16_t* target, const std::uint16_t* source,
-                    const std::uint8_t* alpha, std::int32_t n)
+                    const std::uint8_t* alpha, std::int64_t n)
 {
     if constexpr (Rule::kCopies) {
         std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
     } else {
-        for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int64_t i = 0; i < n; ++i) {
             if constexpr (Rule::kReadsAlpha) {
                 target[i] = rule(target[i], source[i], alpha[i]);
             } else {
@@ -62,6 +62,14 @@ struct UnscaledRect {
 template <class Rule>
 void DrawUnscaled(const Rule& rule, const UnscaledRect& r)
 {
+    if constexpr (Rule::kCopies) {
+        // A full-width image at the left edge of a same-width screen is one
+        // block in both buffers (the backdrop of every frame).
+        if (r.width == r.sourceStride && r.width == r.targetPitch) {
+            DrawRow(rule, r.target, r.source, nullptr, std::int64_t{r.width} * r.height);
+            return;
+        }
+    }
     std::uint16_t* target = r.target;
     const std::uint16_t* source = r.source;
     const std::uint8_t* alpha = r.alpha;
