@@ -28,6 +28,7 @@
 #include "blit/draw_target.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 namespace fx_impl {
@@ -47,15 +48,20 @@ bool PlaceFrame(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
     if (cw < 0 || ch < 0 || 2 * cw > image.width || 2 * ch > image.height) {
         return false;
     }
-    const std::int64_t values[] = {x + cw, y + ch, x + w - cw, y + h - ch, w - 2 * cw, h - 2 * ch};
-    for (std::int64_t v : values) {
+    const std::int64_t innerX = x + cw;
+    const std::int64_t innerY = y + ch;
+    const std::int64_t rightX = x + w - cw;
+    const std::int64_t bottomY = y + h - ch;
+    const std::int64_t innerW = w - 2 * cw;
+    const std::int64_t innerH = h - 2 * ch;
+    for (std::int64_t v : {innerX, innerY, rightX, bottomY, innerW, innerH}) {
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
             return false;
         }
     }
-    frame = {static_cast<int>(x),         static_cast<int>(y),         static_cast<int>(values[0]),
-             static_cast<int>(values[1]), static_cast<int>(values[2]), static_cast<int>(values[3]),
-             static_cast<int>(values[4]), static_cast<int>(values[5])};
+    const auto narrow = [](std::int64_t v) { return static_cast<int>(v); };
+    frame = {narrow(x),      narrow(y),       narrow(innerX), narrow(innerY),
+             narrow(rightX), narrow(bottomY), narrow(innerW), narrow(innerH)};
     return true;
 }
 
