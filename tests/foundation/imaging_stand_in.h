@@ -5,6 +5,12 @@
 #pragma once
 
 namespace fx_impl {
-__attribute__((weak)) bool ImagingStartup() { return true; }
-__attribute__((weak)) bool ImagingShutdown() { return true; }
+__attribute__((weak)) bool ImagingStartup()
+{
+    return true;
+}
+__attribute__((weak)) bool ImagingShutdown()
+{
+    return true;
+}
 } // namespace fx_impl

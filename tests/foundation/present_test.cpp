@@ -248,6 +248,8 @@ TEST(Flip, WindowModeAddsTheWindowOrigin)
             {0, 0, 10, 10},
             {5, layout.height - 30, 20, 20}, // reaches below the screen
             {-3, -40, 10, 30},               // above the window, partly on the screen
+            {0, INT_MAX, 10, 10},            // the origin pushes it past 32 bits
+            {INT_MAX - 5, INT_MAX - 30, 100, 100},
         };
         for (const auto& r : rects) {
             SCOPED_TRACE(::testing::Message() << "rect " << r.x << "," << r.y << " " << r.w << "x" << r.h);
@@ -304,6 +306,15 @@ TEST(FlipToWnd, WindowModeReadsAtTheWindowOrigin)
         }
     }
     EXPECT_EQ(wrong, 0);
+
+    // Into the window's own context the rectangle lands where it lies in
+    // the back buffer.
+    Prepare(24u);
+    HDC windowDc = GetDC(ctx.window);
+    ASSERT_NE(windowDc, nullptr);
+    fx::FlipToWnd(windowDc, 10, 20, 30, 40);
+    ReleaseDC(ctx.window, windowDc);
+    ExpectOnlyRectPresented({10, 20, 30, 40}, 0, 26);
 }
 
 // A rectangle reaching off the screen copies only its part on it.
@@ -385,6 +396,47 @@ TEST(BackDC, ReleaseWithoutGetKeepsTheBackBuffer)
     fx::Flip();
     const auto seen = plat::ScreenPixels();
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](std::uint16_t p) { return p == 0xF800; }));
+}
+
+// When the back surface gives no memory on being locked again, the back
+// buffer is missing: drawing into it and presenting it do nothing, and the
+// next lock that gives memory brings it back.
+TEST(BackDC, LockingAgainWithoutMemory)
+{
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "FlipToWnd" : "ReleaseBackDC");
+        DisplaySession session(Display(240, 320));
+        ASSERT_TRUE(session.StartFullScreen());
+        plat::Failures failures;
+        failures.lockNoMemory = true;
+        plat::InjectFailures(failures);
+        if (way == 0) {
+            HDC dc = GetDC(nullptr);
+            fx::FlipToWnd(dc, 0, 0, 10, 10);
+            ReleaseDC(nullptr, dc);
+        } else {
+            fx::ReleaseBackDC(fx::GetBackDC());
+        }
+        plat::InjectFailures(plat::Failures{});
+        EXPECT_EQ(ctx.backBuffer, nullptr);
+        std::fill(ctx.screenBuffer, ctx.screenBuffer + ctx.pixelCount, kUntouched);
+        fx::FillColor(0x1234, 0x2);
+        fx::FillColor(0, 0, 20, 20, 0x1234, 16, 0x2);
+        fx::Image image;
+        fx::CreateImage(image, 4, 4, false);
+        fx::FillColor(image, 0xFFFF);
+        fx::DrawImage(image, 0, 0, 0x2);
+        fx::Flip();
+        fx::Flip(0, 0, 240, 320);
+        const auto seen = plat::ScreenPixels();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), kUntouched), 240 * 320);
+
+        fx::ReleaseBackDC(fx::GetBackDC());
+        ASSERT_NE(ctx.backBuffer, nullptr);
+        std::fill(ctx.backBuffer, ctx.backBuffer + ctx.pixelCount, 0x0FF0);
+        fx::Flip();
+        EXPECT_EQ(plat::ScreenPixels()[100], 0x0FF0);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Start-up and shut-down against the in-memory display.
+#include "blit/image.h"
 #include "color/blend.h"
 #include "core/context.h"
 #include "foundation/display_session.h"
@@ -184,6 +185,38 @@ TEST(StartUp, AgainAfterReleaseResetsTheClipRectangle)
     ASSERT_TRUE(fx::GraphInitFullscreen(ctx.window));
     EXPECT_EQ(ctx.clipRect, (tagRECT{0, 0, 240, 320}));
     EXPECT_TRUE(ctx.initialised);
+}
+
+TEST(StartUp, BackgroundImageSurvivesStartUpAndShutDown)
+{
+    DisplaySession session(Display(240, 320));
+    fx::CreateImage(ctx.background, 3, 2, false);
+    unsigned short* pixels = ctx.background.pixels;
+    ASSERT_TRUE(session.StartFullScreen());
+    fx::GraphRelease();
+    ASSERT_TRUE(fx::GraphInitFullscreen(ctx.window));
+    EXPECT_EQ(ctx.background.pixels, pixels);
+    EXPECT_EQ(ctx.background.width, 3);
+    EXPECT_EQ(ctx.background.height, 2);
+    fx::GraphRelease();
+    EXPECT_EQ(ctx.background.pixels, pixels);
+    fx_impl::ReleaseImage(ctx.background);
+}
+
+// Without a window there is nothing to bind to; whatever the answer, the
+// library is either fully started or fully stopped.
+TEST(StartUp, NoWindow)
+{
+    for (bool fullScreen : {true, false}) {
+        DisplaySession session(Display(240, 320));
+        bool started = fullScreen ? fx::GraphInitFullscreen(nullptr) : fx::GraphInitWindow(nullptr);
+        EXPECT_EQ(started, ctx.initialised);
+        if (started) {
+            std::fill(ctx.backBuffer, ctx.backBuffer + ctx.pixelCount, 0x0841);
+            fx::Flip();
+            fx::Flip(0, 0, 10, 10);
+        }
+    }
 }
 
 struct FailureCase {
