@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -103,6 +104,19 @@ TEST_F(BlendTest, Examples)
     EXPECT_EQ(BlendPixels(0x0000, 0xFFFF, 16), 0x8410u);
     // Level 16 is the mean with halves going up: red 1 and 2 give 2.
     EXPECT_EQ(BlendPixels(Join(1, 0, 0), Join(2, 0, 0), 16), Join(2, 0, 0));
+}
+
+// Out-of-range arguments have a defined answer and stay inside the tables:
+// levels are held to 0..32 and only the low 16 bits of a pixel count.
+TEST_F(BlendTest, OutOfRangeArgumentsAreHeldToTheTables)
+{
+    const int levels[] = {-1000000, -1, 33, 1000000, INT_MIN, INT_MAX};
+    for (int level : levels) {
+        const int held = level < 0 ? 0 : 32;
+        EXPECT_EQ(BlendPixels(0x1234, 0xABCD, level), BlendPixels(0x1234, 0xABCD, held)) << level;
+        EXPECT_EQ(fx_impl::LevelTables(level), fx_impl::LevelTables(held)) << level;
+    }
+    EXPECT_EQ(BlendPixels(0xFFFF1234u, 0x8000ABCDu, 11), BlendPixels(0x1234, 0xABCD, 11));
 }
 
 // The table layout is part of the data model: 33 levels of (low-byte table,
