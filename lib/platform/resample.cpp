@@ -1,29 +1,31 @@
-// Resampling a decoded picture to an exact size, through pixman.
+// Resampling a decoded picture to an exact size.
 //
-// pixman filters premultiplied pixels. Opaque pictures are their own
+// Filters work on premultiplied pixels. Opaque pictures are their own
 // premultiplied form; pictures with alpha are premultiplied first and
 // divided back afterwards, so that the colour of a transparent pixel (often
 // black) does not bleed into its neighbours as a dark fringe.
 //
-// The averaging and bicubic filters are pixman's separable convolutions:
-// per axis, a reconstruction kernel convolved with a sampling kernel widened
-// by the shrink factor. Their cost grows with the square of the factor, so a
-// very large shrink is first brought down to a factor under four by plain
-// block averaging, which is the same box filter done the cheap way.
+// Nearest neighbour and bilinear go through pixman, whose fast paths for
+// these two are hard to beat. Averaging and bicubic are separable
+// convolutions done here in two passes (rows, then columns) with weights
+// computed once per axis: pixman's own separable convolution walks the full
+// two-dimensional footprint for every pixel, which made loading a photograph
+// cost three times its decode. A very large shrink is first brought down to
+// a factor under four by plain block averaging (the same box filter done the
+// cheap way), which keeps the footprints, and the row cache, small.
 #include "platform/picture.h"
 
 #include <pixman.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace plat::imaging {
 namespace {
-
-constexpr int kSubsampleBits = 4;
 
 std::uint32_t Premultiplied(std::uint32_t p)
 {
@@ -122,24 +124,160 @@ std::uint32_t BlockFactor(std::uint32_t from, std::uint32_t to)
     return factor >= 4 ? factor / 2 : 1;
 }
 
-struct AxisFilter {
-    pixman_kernel_t reconstruct;
-    pixman_kernel_t sample;
-    double scale;
-};
+enum class Kernel { Averaging, Bicubic };
 
-AxisFilter Averaging(double ratio)
+// Weights are 1.14 fixed point; each output's weights sum to exactly 1.
+constexpr int kWeightBits = 14;
+
+// Keys' cubic with a = -0.5 (Catmull-Rom): interpolates, sharp, with small
+// negative lobes.
+double Keys(double t)
 {
-    // Box sampled by a box: a tent (linear) when enlarging, the box of the
-    // footprint softened by one source pixel when shrinking.
-    return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, std::max(ratio, 1.0)};
+    t = std::fabs(t);
+    if (t < 1.0)
+        return (1.5 * t - 2.5) * t * t + 1.0;
+    if (t < 2.0)
+        return ((-0.5 * t + 2.5) * t - 4.0) * t + 2.0;
+    return 0.0;
 }
 
-AxisFilter Bicubic(double ratio)
+// The taps of one axis: output i reads `taps` source pixels from first[i].
+// Source pixels past either end fold onto the edge pixel (the edge repeats).
+struct AxisWeights {
+    std::uint32_t taps = 0;
+    std::vector<std::uint32_t> first;
+    std::vector<std::int32_t> weights; // taps per output
+};
+
+bool ComputeWeights(std::uint32_t from, std::uint32_t to, Kernel kernel, AxisWeights* axis)
 {
-    if (ratio <= 1.0)
-        return {PIXMAN_KERNEL_CUBIC, PIXMAN_KERNEL_IMPULSE, 1.0};
-    return {PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_CUBIC, ratio};
+    // Source pixel j covers [j, j + 1); output i is centred on (i + 0.5) * ratio.
+    const double ratio = static_cast<double>(from) / to;
+    const double scale = std::max(ratio, 1.0);
+    // Averaging: the footprint of the output pixel when shrinking (an area
+    // average), a tent one pixel each way when enlarging (linear). Bicubic:
+    // the cubic, widened to the footprint when shrinking.
+    const double radius = kernel == Kernel::Bicubic ? 2.0 * scale : ratio >= 1.0 ? ratio / 2 : 1.0;
+    const auto span = static_cast<std::uint32_t>(std::min<double>(from, std::ceil(2 * radius) + 2));
+    try {
+        axis->taps = span;
+        axis->first.assign(to, 0);
+        axis->weights.assign(std::size_t{to} * span, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::vector<double> w(span);
+    for (std::uint32_t i = 0; i < to; ++i) {
+        const double centre = (i + 0.5) * ratio;
+        const auto low = static_cast<std::int64_t>(std::floor(centre - radius));
+        const auto high = static_cast<std::int64_t>(std::ceil(centre + radius));
+        const auto start = static_cast<std::uint32_t>(std::min<std::int64_t>(std::max<std::int64_t>(low, 0), from - span));
+        std::fill(w.begin(), w.end(), 0.0);
+        double sum = 0;
+        for (std::int64_t j = low; j <= high; ++j) {
+            double weight;
+            if (kernel == Kernel::Bicubic)
+                weight = Keys((j + 0.5 - centre) / scale);
+            else if (ratio >= 1.0)
+                weight = std::max(0.0, std::min(j + 1.0, centre + ratio / 2) - std::max<double>(j, centre - ratio / 2));
+            else
+                weight = std::max(0.0, 1.0 - std::fabs(j + 0.5 - centre));
+            const std::int64_t at = std::clamp<std::int64_t>(j, 0, from - 1) - start;
+            w[static_cast<std::size_t>(at)] += weight;
+            sum += weight;
+        }
+        std::int32_t* fixed = axis->weights.data() + std::size_t{i} * span;
+        std::int32_t total = 0;
+        std::uint32_t largest = 0;
+        for (std::uint32_t k = 0; k < span; ++k) {
+            fixed[k] = static_cast<std::int32_t>(std::lround(w[k] / sum * (1 << kWeightBits)));
+            total += fixed[k];
+            if (fixed[k] > fixed[largest])
+                largest = k;
+        }
+        // Rounding must not brighten or darken a flat area.
+        fixed[largest] += (1 << kWeightBits) - total;
+        axis->first[i] = start;
+    }
+    return true;
+}
+
+// Filtered values back to a channel: rounded, and clamped because the
+// cubic's negative lobes can overshoot.
+std::uint8_t Narrow(std::int32_t sum)
+{
+    return static_cast<std::uint8_t>(std::clamp((sum + (1 << (kWeightBits - 1))) >> kWeightBits, 0, 255));
+}
+
+// The weighted sums of the four channels of one pixel, kept in registers.
+struct Sums {
+    std::int32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+
+    void Add(std::int32_t weight, const std::uint8_t* pixel)
+    {
+        c0 += weight * pixel[0];
+        c1 += weight * pixel[1];
+        c2 += weight * pixel[2];
+        c3 += weight * pixel[3];
+    }
+    void Store(std::uint8_t* pixel) const
+    {
+        pixel[0] = Narrow(c0);
+        pixel[1] = Narrow(c1);
+        pixel[2] = Narrow(c2);
+        pixel[3] = Narrow(c3);
+    }
+};
+
+// Two passes over the channel bytes of 0xAARRGGBB values (B, G, R, A in
+// memory on this little-endian machine), with a cache of filtered rows:
+// each source row is filtered across once, when the first output row that
+// needs it comes up; the window of rows an output reads only moves down, so
+// `taps` rows suffice. Sums stay well inside 32 bits: 255 x 2^14 x the
+// kernel's total absolute weight (under 1.3).
+bool ResampleSeparable(const Picture& source, std::uint32_t width, std::uint32_t height, Kernel kernel,
+                       std::uint32_t* target)
+{
+    static_assert(std::endian::native == std::endian::little);
+    AxisWeights across;
+    AxisWeights down;
+    if (!ComputeWeights(source.width, width, kernel, &across) || !ComputeWeights(source.height, height, kernel, &down))
+        return false;
+    const std::size_t rowBytes = std::size_t{4} * width;
+    std::unique_ptr<std::uint8_t[]> cache(new (std::nothrow) std::uint8_t[down.taps * rowBytes]);
+    std::unique_ptr<const std::uint8_t*[]> rows(new (std::nothrow) const std::uint8_t*[down.taps]);
+    if (!cache || !rows)
+        return false;
+
+    std::int64_t filtered = -1; // the last source row in the cache
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint32_t first = down.first[y];
+        for (std::int64_t r = std::max<std::int64_t>(filtered + 1, first); r < std::int64_t{first} + down.taps; ++r) {
+            const auto* in = reinterpret_cast<const std::uint8_t*>(source.argb.get() +
+                                                                   static_cast<std::size_t>(r) * source.width);
+            std::uint8_t* out = cache.get() + static_cast<std::size_t>(r % down.taps) * rowBytes;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::int32_t* w = across.weights.data() + std::size_t{x} * across.taps;
+                const std::uint8_t* s = in + std::size_t{4} * across.first[x];
+                Sums sum;
+                for (std::uint32_t t = 0; t < across.taps; ++t, s += 4)
+                    sum.Add(w[t], s);
+                sum.Store(out + std::size_t{4} * x);
+            }
+            filtered = r;
+        }
+        const std::int32_t* w = down.weights.data() + std::size_t{y} * down.taps;
+        for (std::uint32_t t = 0; t < down.taps; ++t)
+            rows[t] = cache.get() + std::size_t{(first + t) % down.taps} * rowBytes;
+        auto* out = reinterpret_cast<std::uint8_t*>(target + std::size_t{y} * width);
+        for (std::size_t k = 0; k < rowBytes; k += 4) {
+            Sums sum;
+            for (std::uint32_t t = 0; t < down.taps; ++t)
+                sum.Add(w[t], rows[t] + k);
+            sum.Store(out + k);
+        }
+    }
+    return true;
 }
 
 struct PixmanImage {
@@ -150,6 +288,30 @@ struct PixmanImage {
             pixman_image_unref(image);
     }
 };
+
+// Destination pixel centres map to source positions (x + 0.5) * ratio;
+// pixels past the edges repeat the edge.
+bool ResampleWithPixman(Picture& source, std::uint32_t width, std::uint32_t height, pixman_filter_t filter,
+                        std::uint32_t* target)
+{
+    PixmanImage from{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(source.width),
+                                              static_cast<int>(source.height), source.argb.get(),
+                                              static_cast<int>(source.width * 4))};
+    PixmanImage to{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(width), static_cast<int>(height),
+                                            target, static_cast<int>(width * 4))};
+    if (!from.image || !to.image)
+        return false;
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(static_cast<double>(source.width) / width),
+                                pixman_double_to_fixed(static_cast<double>(source.height) / height));
+    if (!pixman_image_set_transform(from.image, &transform) ||
+        !pixman_image_set_filter(from.image, filter, nullptr, 0))
+        return false;
+    pixman_image_set_repeat(from.image, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, from.image, nullptr, to.image, 0, 0, 0, 0, 0, 0,
+                             static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
 
 } // namespace
 
@@ -166,57 +328,20 @@ bool Resample(Picture* source, bool hasAlpha, std::uint32_t width, std::uint32_t
         for (std::size_t i = 0; i < sourceCount; ++i)
             p[i] = Premultiplied(p[i]);
     }
-    const bool convolution = hint == InterpolationHintDefault || hint == InterpolationHintAveraging ||
-                             hint == InterpolationHintBicubic;
-    if (convolution) {
+    bool done;
+    if (nearest || hint == InterpolationHintBilinear) {
+        done = ResampleWithPixman(*source, width, height, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                  target);
+    } else {
         const std::uint32_t fx = BlockFactor(source->width, width);
         const std::uint32_t fy = BlockFactor(source->height, height);
-        if ((fx > 1 || fy > 1) && !ReduceByBlocks(source, fx, fy))
-            return false;
+        done = (fx == 1 && fy == 1) || ReduceByBlocks(source, fx, fy);
+        done = done && ResampleSeparable(*source, width, height,
+                                         hint == InterpolationHintBicubic ? Kernel::Bicubic : Kernel::Averaging, target);
     }
-
-    PixmanImage from{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(source->width),
-                                              static_cast<int>(source->height), source->argb.get(),
-                                              static_cast<int>(source->width * 4))};
-    PixmanImage to{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(width), static_cast<int>(height),
-                                            target, static_cast<int>(width * 4))};
-    if (!from.image || !to.image)
-        return false;
-
-    // Destination pixel centres map to source positions (x + 0.5) * ratio.
-    const double ratioX = static_cast<double>(source->width) / width;
-    const double ratioY = static_cast<double>(source->height) / height;
-    pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratioX), pixman_double_to_fixed(ratioY));
-    if (!pixman_image_set_transform(from.image, &transform))
-        return false;
-    pixman_image_set_repeat(from.image, PIXMAN_REPEAT_PAD);
-
-    bool filtered = false;
-    if (nearest) {
-        filtered = pixman_image_set_filter(from.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    } else if (hint == InterpolationHintBilinear) {
-        filtered = pixman_image_set_filter(from.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    } else {
-        const AxisFilter x = hint == InterpolationHintBicubic ? Bicubic(ratioX) : Averaging(ratioX);
-        const AxisFilter y = hint == InterpolationHintBicubic ? Bicubic(ratioY) : Averaging(ratioY);
-        int count = 0;
-        pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
-            &count, pixman_double_to_fixed(x.scale), pixman_double_to_fixed(y.scale), x.reconstruct, y.reconstruct,
-            x.sample, y.sample, kSubsampleBits, kSubsampleBits);
-        if (!parameters)
-            return false;
-        filtered = pixman_image_set_filter(from.image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, count);
-        std::free(parameters);
-    }
-    if (!filtered)
-        return false;
-
-    pixman_image_composite32(PIXMAN_OP_SRC, from.image, nullptr, to.image, 0, 0, 0, 0, 0, 0,
-                             static_cast<int>(width), static_cast<int>(height));
-    if (premultiply)
+    if (done && premultiply)
         Unpremultiply(target, std::size_t{width} * height);
-    return true;
+    return done;
 }
 
 } // namespace plat::imaging
