@@ -14,6 +14,7 @@
 // a factor under four by plain block averaging (the same box filter done the
 // cheap way), which keeps the footprints, and the row cache, small.
 #include "platform/picture.h"
+#include "platform/resample_rows.h"
 
 #include <pixman.h>
 
@@ -126,9 +127,6 @@ std::uint32_t BlockFactor(std::uint32_t from, std::uint32_t to)
 
 enum class Kernel { Averaging, Bicubic };
 
-// Weights are 1.14 fixed point; each output's weights sum to exactly 1.
-constexpr int kWeightBits = 14;
-
 // Keys' cubic with a = -0.5 (Catmull-Rom): interpolates, sharp, with small
 // negative lobes.
 double Keys(double t)
@@ -141,12 +139,16 @@ double Keys(double t)
     return 0.0;
 }
 
-// The taps of one axis: output i reads `taps` source pixels from first[i].
-// Source pixels past either end fold onto the edge pixel (the edge repeats).
+// The taps of one axis. Source pixels past either end fold onto the edge
+// pixel (the edge repeats). Every output gets the same number of taps, the
+// most any output needs, made even where the source allows so that the
+// SSE2 loop can take them in pairs; the extra taps weigh nothing.
 struct AxisWeights {
     std::uint32_t taps = 0;
     std::vector<std::uint32_t> first;
-    std::vector<std::int32_t> weights; // taps per output
+    std::vector<std::int16_t> weights; // taps per output
+
+    AxisTaps View() const { return {taps, first.data(), weights.data()}; }
 };
 
 bool ComputeWeights(std::uint32_t from, std::uint32_t to, Kernel kernel, AxisWeights* axis)
@@ -158,83 +160,80 @@ bool ComputeWeights(std::uint32_t from, std::uint32_t to, Kernel kernel, AxisWei
     // average), a tent one pixel each way when enlarging (linear). Bicubic:
     // the cubic, widened to the footprint when shrinking.
     const double radius = kernel == Kernel::Bicubic ? 2.0 * scale : ratio >= 1.0 ? ratio / 2 : 1.0;
-    const auto span = static_cast<std::uint32_t>(std::min<double>(from, std::ceil(2 * radius) + 2));
+    auto weightOf = [&](std::int64_t j, double centre) {
+        if (kernel == Kernel::Bicubic)
+            return Keys((j + 0.5 - centre) / scale);
+        if (ratio >= 1.0)
+            return std::max(0.0, std::min(j + 1.0, centre + ratio / 2) - std::max<double>(j, centre - ratio / 2));
+        return std::max(0.0, 1.0 - std::fabs(j + 0.5 - centre));
+    };
+    // Every output's weights by source pixel, folded at the edges, over a
+    // window of `room` pixels from start[i].
+    const auto room = static_cast<std::uint32_t>(std::min<double>(from, std::ceil(2 * radius) + 2));
+    std::vector<double> raw;
+    std::vector<std::uint32_t> start;
     try {
-        axis->taps = span;
+        raw.assign(std::size_t{to} * room, 0.0);
+        start.assign(to, 0);
         axis->first.assign(to, 0);
-        axis->weights.assign(std::size_t{to} * span, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::vector<double> w(span);
+    std::uint32_t span = 1;
     for (std::uint32_t i = 0; i < to; ++i) {
         const double centre = (i + 0.5) * ratio;
         const auto low = static_cast<std::int64_t>(std::floor(centre - radius));
         const auto high = static_cast<std::int64_t>(std::ceil(centre + radius));
-        const auto start = static_cast<std::uint32_t>(std::min<std::int64_t>(std::max<std::int64_t>(low, 0), from - span));
-        std::fill(w.begin(), w.end(), 0.0);
+        start[i] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(low, 0, from - room));
+        double* w = raw.data() + std::size_t{i} * room;
+        for (std::int64_t j = low; j <= high; ++j)
+            w[std::clamp<std::int64_t>(j, 0, from - 1) - start[i]] += weightOf(j, centre);
+        // Zero weights at either end cost taps and change nothing.
+        std::uint32_t lo = 0, hi = room;
+        while (lo + 1 < hi && w[lo] == 0.0)
+            ++lo;
+        while (hi - 1 > lo && w[hi - 1] == 0.0)
+            --hi;
+        axis->first[i] = start[i] + lo;
+        span = std::max(span, hi - lo);
+    }
+    if (span % 2 != 0 && span < from)
+        ++span;
+    try {
+        axis->weights.assign(std::size_t{to} * span, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    axis->taps = span;
+    for (std::uint32_t i = 0; i < to; ++i) {
+        // Move the window back where it would run past the end.
+        const std::uint32_t first = std::min(axis->first[i], from - span);
+        axis->first[i] = first;
+        const double* w = raw.data() + std::size_t{i} * room;
         double sum = 0;
-        for (std::int64_t j = low; j <= high; ++j) {
-            double weight;
-            if (kernel == Kernel::Bicubic)
-                weight = Keys((j + 0.5 - centre) / scale);
-            else if (ratio >= 1.0)
-                weight = std::max(0.0, std::min(j + 1.0, centre + ratio / 2) - std::max<double>(j, centre - ratio / 2));
-            else
-                weight = std::max(0.0, 1.0 - std::fabs(j + 0.5 - centre));
-            const std::int64_t at = std::clamp<std::int64_t>(j, 0, from - 1) - start;
-            w[static_cast<std::size_t>(at)] += weight;
-            sum += weight;
-        }
-        std::int32_t* fixed = axis->weights.data() + std::size_t{i} * span;
+        for (std::uint32_t k = 0; k < room; ++k)
+            sum += w[k];
+        std::int16_t* fixed = axis->weights.data() + std::size_t{i} * span;
         std::int32_t total = 0;
         std::uint32_t largest = 0;
-        for (std::uint32_t k = 0; k < span; ++k) {
-            fixed[k] = static_cast<std::int32_t>(std::lround(w[k] / sum * (1 << kWeightBits)));
-            total += fixed[k];
-            if (fixed[k] > fixed[largest])
-                largest = k;
+        for (std::uint32_t k = 0; k < room; ++k) {
+            if (w[k] == 0.0)
+                continue;
+            const std::uint32_t at = start[i] + k - first; // inside the span: the trimmed range fits
+            fixed[at] = static_cast<std::int16_t>(std::lround(w[k] / sum * (1 << kWeightBits)));
+            total += fixed[at];
+            if (fixed[at] > fixed[largest])
+                largest = at;
         }
         // Rounding must not brighten or darken a flat area.
-        fixed[largest] += (1 << kWeightBits) - total;
-        axis->first[i] = start;
+        fixed[largest] = static_cast<std::int16_t>(fixed[largest] + (1 << kWeightBits) - total);
     }
     return true;
 }
 
-// Filtered values back to a channel: rounded, and clamped because the
-// cubic's negative lobes can overshoot.
-std::uint8_t Narrow(std::int32_t sum)
-{
-    return static_cast<std::uint8_t>(std::clamp((sum + (1 << (kWeightBits - 1))) >> kWeightBits, 0, 255));
-}
-
-// The weighted sums of the four channels of one pixel, kept in registers.
-struct Sums {
-    std::int32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-
-    void Add(std::int32_t weight, const std::uint8_t* pixel)
-    {
-        c0 += weight * pixel[0];
-        c1 += weight * pixel[1];
-        c2 += weight * pixel[2];
-        c3 += weight * pixel[3];
-    }
-    void Store(std::uint8_t* pixel) const
-    {
-        pixel[0] = Narrow(c0);
-        pixel[1] = Narrow(c1);
-        pixel[2] = Narrow(c2);
-        pixel[3] = Narrow(c3);
-    }
-};
-
-// Two passes over the channel bytes of 0xAARRGGBB values (B, G, R, A in
-// memory on this little-endian machine), with a cache of filtered rows:
-// each source row is filtered across once, when the first output row that
-// needs it comes up; the window of rows an output reads only moves down, so
-// `taps` rows suffice. Sums stay well inside 32 bits: 255 x 2^14 x the
-// kernel's total absolute weight (under 1.3).
+// Two passes with a cache of filtered rows: each source row is filtered
+// across once, when the first output row that needs it comes up; the window
+// of rows an output reads only moves down, so `taps` rows suffice.
 bool ResampleSeparable(const Picture& source, std::uint32_t width, std::uint32_t height, Kernel kernel,
                        std::uint32_t* target)
 {
@@ -248,6 +247,8 @@ bool ResampleSeparable(const Picture& source, std::uint32_t width, std::uint32_t
     std::unique_ptr<const std::uint8_t*[]> rows(new (std::nothrow) const std::uint8_t*[down.taps]);
     if (!cache || !rows)
         return false;
+    const RowKernels& kernels = ActiveRowKernels();
+    const AxisTaps acrossTaps = across.View();
 
     std::int64_t filtered = -1; // the last source row in the cache
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -255,27 +256,13 @@ bool ResampleSeparable(const Picture& source, std::uint32_t width, std::uint32_t
         for (std::int64_t r = std::max<std::int64_t>(filtered + 1, first); r < std::int64_t{first} + down.taps; ++r) {
             const auto* in = reinterpret_cast<const std::uint8_t*>(source.argb.get() +
                                                                    static_cast<std::size_t>(r) * source.width);
-            std::uint8_t* out = cache.get() + static_cast<std::size_t>(r % down.taps) * rowBytes;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const std::int32_t* w = across.weights.data() + std::size_t{x} * across.taps;
-                const std::uint8_t* s = in + std::size_t{4} * across.first[x];
-                Sums sum;
-                for (std::uint32_t t = 0; t < across.taps; ++t, s += 4)
-                    sum.Add(w[t], s);
-                sum.Store(out + std::size_t{4} * x);
-            }
+            kernels.across(in, acrossTaps, width, cache.get() + static_cast<std::size_t>(r % down.taps) * rowBytes);
             filtered = r;
         }
-        const std::int32_t* w = down.weights.data() + std::size_t{y} * down.taps;
         for (std::uint32_t t = 0; t < down.taps; ++t)
             rows[t] = cache.get() + std::size_t{(first + t) % down.taps} * rowBytes;
-        auto* out = reinterpret_cast<std::uint8_t*>(target + std::size_t{y} * width);
-        for (std::size_t k = 0; k < rowBytes; k += 4) {
-            Sums sum;
-            for (std::uint32_t t = 0; t < down.taps; ++t)
-                sum.Add(w[t], rows[t] + k);
-            sum.Store(out + k);
-        }
+        kernels.down(rows.get(), down.weights.data() + std::size_t{y} * down.taps, down.taps, 0, rowBytes,
+                     reinterpret_cast<std::uint8_t*>(target + std::size_t{y} * width));
     }
     return true;
 }
