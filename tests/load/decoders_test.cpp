@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
+
+#include <zlib.h>
 
 namespace {
 
@@ -414,6 +417,45 @@ TEST(AllFormats, CorruptBodiesFail)
     EXPECT_FALSE(Decode(gif).ok) << "gif";
 }
 
+TEST(AllFormats, EveryPrefixOfASmallFileIsSafe)
+{
+    // Cut at every length: refused or decoded, never a read past the cut
+    // (the sanitizer build watches).
+    const Argb picture = Gradient(9, 7, false);
+    const Bytes files[] = {EncodePng(picture, PngKind::RgbaInterlaced), EncodeJpeg(Gradient(9, 7, true)),
+                           EncodeGif(9, 7, GifIndices(9, 7), kGifPalette), EncodeBmp(picture, BmpKind::Argb32, true)};
+    for (const Bytes& file : files) {
+        for (std::size_t keep = 0; keep < file.size(); ++keep) {
+            const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep));
+            const Decoded d = Decode(cut);
+            if (d.ok) { // only a GIF without its trailer byte is whole
+                EXPECT_EQ(keep, file.size() - 1);
+            }
+        }
+    }
+}
+
+TEST(AllFormats, DamagedFilesAreRefusedOrDecodedSafely)
+{
+    // Seeded random byte changes in valid files: each decode either fails
+    // or delivers a picture of the size its headers give.
+    const unsigned seed = 31337;
+    std::mt19937 random(seed);
+    for (const Sample& s : Samples()) {
+        for (int round = 0; round < 150; ++round) {
+            Bytes bytes = s.bytes;
+            const int changes = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < changes; ++i)
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            const Decoded d = Decode(bytes);
+            if (d.ok) {
+                EXPECT_EQ(static_cast<std::uint32_t>(d.picture.width), d.info.width) << s.name << " seed " << seed;
+                EXPECT_EQ(d.picture.pixels.size(), std::size_t{d.info.width} * d.info.height);
+            }
+        }
+    }
+}
+
 TEST(AllFormats, RandomBytesAfterASignatureNeverDecode)
 {
     const Bytes signatures[] = {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
@@ -476,6 +518,48 @@ TEST(Limits, MoreThan64MegapixelsIsRefusedBeforeAnyPixelIsRead)
     EXPECT_EQ(picture.argb, nullptr);
     // The decode of the allowed one fails on the missing pixels.
     EXPECT_FALSE(plat::imaging::DecodePicture(allowed.data(), allowed.size(), 1, 1, &picture));
+
+    // A PNG of a signature, a header chunk and an empty data chunk.
+    auto pngHeader = [](std::uint32_t width, std::uint32_t height) {
+        Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        auto chunk = [&](const char* type, const Bytes& data) {
+            for (int shift : {24, 16, 8, 0})
+                bytes.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+            Bytes body(type, type + 4);
+            body.insert(body.end(), data.begin(), data.end());
+            bytes.insert(bytes.end(), body.begin(), body.end());
+            const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+            for (int shift : {24, 16, 8, 0})
+                bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+        };
+        Bytes header;
+        for (const std::uint32_t v : {width, height})
+            for (int shift : {24, 16, 8, 0})
+                header.push_back(static_cast<std::uint8_t>(v >> shift));
+        header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
+        chunk("IHDR", header);
+        chunk("IDAT", {});
+        return bytes;
+    };
+    allowed = pngHeader(8192, 8192);
+    refused = pngHeader(8192, 8193);
+    EXPECT_TRUE(plat::imaging::ReadPictureInfo(allowed.data(), allowed.size(), &info));
+    EXPECT_FALSE(plat::imaging::ReadPictureInfo(refused.data(), refused.size(), &info));
+    EXPECT_FALSE(plat::imaging::DecodePicture(refused.data(), refused.size(), 1, 1, &picture));
+
+    // A JPEG whose frame header is patched to 8192 x 8193.
+    Bytes jpeg = EncodeJpeg(Solid(8, 8, 0xFF808080u));
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = 8193 >> 8;
+            jpeg[i + 6] = 8193 & 0xFF;
+            jpeg[i + 7] = 8192 >> 8;
+            jpeg[i + 8] = 8192 & 0xFF;
+            break;
+        }
+    }
+    EXPECT_FALSE(plat::imaging::ReadPictureInfo(jpeg.data(), jpeg.size(), &info));
+    EXPECT_FALSE(plat::imaging::DecodePicture(jpeg.data(), jpeg.size(), 1, 1, &picture));
 
     Bytes bmp = EncodeBmp(Solid(4, 4, 0xFF000000u), BmpKind::Indexed1, false);
     Put32(bmp, 18, 8192);

@@ -104,6 +104,26 @@ TEST_F(LoadImage, FilesThatCannotBeOpenedKeepTheOldPicture)
     ExpectOldPicture(image, pixels, alpha);
 }
 
+TEST_F(LoadImage, DamagedBodiesFailAndKeepTheOldPicture)
+{
+    // Headers whole, pixels cut short: the file opens, the bitmap fails.
+    std::vector<Bytes> files = {EncodePng(Gradient(75, 40, false), PngKind::Rgba), EncodeJpeg(Gradient(75, 40, true)),
+                                EncodeGif(75, 40, std::vector<std::uint8_t>(75 * 40, 1), {0x102030, 0x405060})};
+    fx::Image image;
+    FillOldPicture(image);
+    const unsigned short* pixels = image.pixels;
+    const unsigned char* alpha = image.alpha;
+    for (Bytes& bytes : files) {
+        bytes.resize(bytes.size() * 2 / 3);
+        const std::wstring path = folder.Put("cut", bytes);
+        EXPECT_FALSE(fx::LoadImageW(image, path.c_str(), 1.0, 1.0, InterpolationHintAveraging, 0x400));
+        EXPECT_TRUE(image.widthPadded); // 75 is odd: set before the bitmap was asked for
+        image.widthPadded = false;
+        EXPECT_FALSE(fx::LoadImageW(image, path.c_str(), 30, 30, 0));
+        ExpectOldPicture(image, pixels, alpha);
+    }
+}
+
 TEST_F(LoadImage, PngAtItsOwnSizeConvertsEveryPixelAndAlphaLevel)
 {
     const Argb source = Gradient(64, 48, false);
