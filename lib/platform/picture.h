@@ -98,12 +98,13 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Picture* picture);
 // alpha below 0xFF; such pictures are filtered premultiplied so that
 // transparent pixels lend no colour to their neighbours. The source buffer
 // may be changed (premultiplied, reduced) on the way. False when memory runs
-// out or the hint is unknown.
-//   hint 1 nearest neighbour; 2 bilinear (2 x 2 taps, whatever the scale);
-//   3 averaging: area average on a shrink (no aliasing), linear on an
-//     enlargement; 0 (default) is the same as 3;
-//   4 bicubic: Mitchell-Netravali interpolation on an enlargement, the same
-//     kernel widened to the footprint on a shrink.
+// out or the hint is unknown. Pixels past the edges repeat the edge.
+//   hint 1 nearest neighbour;
+//   2 bilinear (2 x 2 taps whatever the scale, so a large shrink aliases);
+//   3 averaging: the area average of each output pixel's footprint on a
+//     shrink (no aliasing), linear on an enlargement; 0 (default) is 3;
+//   4 bicubic: Keys' cubic (Catmull-Rom) on an enlargement, the same kernel
+//     widened to the footprint on a shrink.
 bool Resample(Picture* source, bool hasAlpha, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
               std::uint32_t* target);
 

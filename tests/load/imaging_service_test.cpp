@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -158,6 +159,48 @@ TEST_F(Service, NearestRepeatsWholePixels)
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 15; ++x)
             wrong += out.At(x, y) != source.At(x / 3, y / 3);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Service, EnlargingInterpolatesThroughTheSourcePixels)
+{
+    // Enlarged three times, the centre of every third output pixel falls on
+    // a source pixel's centre, where an interpolating filter gives back the
+    // source pixel itself.
+    const Argb source = Gradient(7, 5, true);
+    ImageObject* image = Open(EncodePng(source, PngKind::Rgb));
+    for (const InterpolationHint hint : {InterpolationHintBilinear, InterpolationHintAveraging, InterpolationHintBicubic}) {
+        const Argb out = Resampled(image, 21, 15, hint);
+        ASSERT_EQ(out.width, 21);
+        int wrong = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                for (int shift : {0, 8, 16, 24})
+                    wrong += std::abs(Channel(out.At(3 * x + 1, 3 * y + 1), shift) - Channel(source.At(x, y), shift)) > 1;
+        EXPECT_EQ(wrong, 0) << "hint " << hint;
+    }
+}
+
+TEST_F(Service, HalvingAveragesEachBlockOfFour)
+{
+    std::mt19937 random(99);
+    Argb source = Solid(12, 8, 0);
+    for (std::uint32_t& p : source.pixels)
+        p = 0xFF000000u | (random() & 0xFFFFFF);
+    ImageObject* image = Open(EncodePng(source, PngKind::Rgb));
+    const Argb out = Resampled(image, 6, 4, InterpolationHintAveraging);
+    ASSERT_EQ(out.width, 6);
+    int wrong = 0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int sum = Channel(source.At(2 * x, 2 * y), shift) + Channel(source.At(2 * x + 1, 2 * y), shift) +
+                                Channel(source.At(2 * x, 2 * y + 1), shift) +
+                                Channel(source.At(2 * x + 1, 2 * y + 1), shift);
+                wrong += std::abs(4 * Channel(out.At(x, y), shift) - sum) > 4; // within one step of the mean
+            }
+        }
+    }
     EXPECT_EQ(wrong, 0);
 }
 
