@@ -32,10 +32,11 @@ constexpr HRESULT kBadImage = static_cast<HRESULT>(0x88982F50u); // no decoder u
 // is an uncompressed 32-bit BMP of kMaxPixels, 256 MiB.
 constexpr off_t kMaxFileBytes = off_t{512} * 1024 * 1024;
 
-// Reads a regular file whole; anything else (a directory, a device) fails.
+// Reads a regular file whole; anything else (a directory, a device, a pipe)
+// fails. Opening does not wait: a pipe without a writer would block forever.
 HRESULT ReadWholeFile(const std::string& name, std::vector<std::uint8_t>* bytes)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return kFileNotFound;
     struct stat status = {};

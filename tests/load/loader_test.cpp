@@ -4,6 +4,8 @@
 
 #include <velt/platform_control.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -90,11 +92,13 @@ TEST_F(LoadImage, FilesThatCannotBeOpenedKeepTheOldPicture)
     const std::wstring empty = folder.Put("empty.jpg", Bytes{});
     const std::wstring directory = folder.MakeFolder("pictures.png");
     const std::wstring missing = L"\\missing.png";
+    ASSERT_EQ(mkfifo((folder.host() + "/pipe.png").c_str(), 0600), 0);
+    const std::wstring pipe = L"\\pipe.png"; // no writer: opening it must not wait
     fx::Image image;
     FillOldPicture(image);
     const unsigned short* pixels = image.pixels;
     const unsigned char* alpha = image.alpha;
-    for (const std::wstring& path : {text, empty, directory, missing}) {
+    for (const std::wstring& path : {text, empty, directory, missing, pipe}) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
         EXPECT_FALSE(fx::LoadImageW(image, path.c_str(), 1.0, 1.0, InterpolationHintAveraging, 0x400));
         EXPECT_FALSE(fx::LoadImageW(image, path.c_str(), 20, 20, 0));
