@@ -276,6 +276,25 @@ TEST_F(LoadImage, JpegGetsNoAlphaPlaneAndDropsAnOldOne)
     EXPECT_EQ(image.width, 40);
 }
 
+TEST_F(LoadImage, TransparentGifAndBmpWithAlphaGetAlphaPlanes)
+{
+    GifOptions transparent;
+    transparent.transparentIndex = 0;
+    const std::vector<std::uint8_t> indices = {0, 1, 1, 0, 1, 0};
+    const std::wstring gif = folder.Put("t.gif", EncodeGif(3, 2, indices, {0x000000, 0xFF8000}, transparent));
+    fx::Image image;
+    ASSERT_TRUE(fx::LoadImageW(image, gif.c_str(), 2, 2, 0x440)); // nearest, 3 x 2 -> 2 x 2
+    ASSERT_NE(image.alpha, nullptr);
+    EXPECT_EQ(image.alpha[0], 0);  // source (0, 0): transparent
+    EXPECT_EQ(image.alpha[1], 31); // source (1, 0): orange
+    EXPECT_EQ(image.pixels[1], Reference565(0xFFFF8000u));
+
+    const Argb source = Gradient(10, 6, false);
+    const std::wstring bmp = folder.Put("a.bmp", EncodeBmp(source, BmpKind::Argb32, false));
+    ASSERT_TRUE(fx::LoadImageW(image, bmp.c_str(), 1.0, 1.0, InterpolationHintAveraging, 0x400));
+    ExpectConverted(image, source, true);
+}
+
 TEST_F(LoadImage, OpaquePaletteAndGreyPicturesGetNoAlphaPlane)
 {
     const Argb source = Pattern(10, 10, {0xFF102030u, 0xFFA0B0C0u, 0xFF000000u});
