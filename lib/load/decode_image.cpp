@@ -22,10 +22,9 @@ constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
 // (a 10 x 100 picture covering 20 x 150 decodes at 15 x 150, and a float
 // product can land one pixel short), and the edge is the closest stand-in
 // for the missing strip. Nothing outside the plane is read.
-template <typename T>
-void CopyWindow(const T* plane, int w, int h, int left, int top, T* out, int tW, int tH)
+template <typename T> void CopyWindow(const T* plane, int w, int h, int left, int top, T* out, int tW, int tH)
 {
-    const int inside0 = std::clamp(-left, 0, tW);        // first column read from inside
+    const int inside0 = std::clamp(-left, 0, tW);          // first column read from inside
     const int inside1 = std::clamp(w - left, inside0, tW); // past the last one
     for (int y = 0; y < tH; ++y, out += tW) {
         const T* row = plane + static_cast<std::size_t>(std::clamp(top + y, 0, h - 1)) * w;
@@ -122,8 +121,8 @@ bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, 
     // An empty target has nothing to cover, and one past the service's
     // limits could never be decoded: both are refused with the record as it
     // was. The picture's own size is within the limits once it opened.
-    if (tW <= 0 || tH <= 0 || tW > kMaxSide || tH > kMaxSide || std::int64_t{tW} * tH > kMaxPixels ||
-        info.width == 0 || info.height == 0 || info.width > kMaxSide || info.height > kMaxSide)
+    if (tW <= 0 || tH <= 0 || tW > kMaxSide || tH > kMaxSide || std::int64_t{tW} * tH > kMaxPixels || info.width == 0 ||
+        info.height == 0 || info.width > kMaxSide || info.height > kMaxSide)
         return false;
     const int sW = static_cast<int>(info.width);
     const int sH = static_cast<int>(info.height);

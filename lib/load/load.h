@@ -64,7 +64,10 @@ constexpr std::uint16_t ArgbTo565(std::uint32_t p)
 }
 
 // The alpha level of a decoded pixel: the top five bits of its alpha, 0..31.
-constexpr std::uint8_t ArgbToAlphaLevel(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 27); }
+constexpr std::uint8_t ArgbToAlphaLevel(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(p >> 27);
+}
 
 // A size computed in double precision, truncated toward zero as an int.
 // False when the value is not a number or outside the int range, where the

@@ -54,14 +54,14 @@ bool LoadImageW(Image& image, const wchar_t* path, int width, int height, int fl
 {
     const double factor = fx_impl::LoadFlagsFactor(flags);
     const InterpolationHint hint = fx_impl::LoadFlagsHint(flags);
-    return fx_impl::Load(image, path, hint, flags, [&](std::uint32_t pictureWidth, std::uint32_t pictureHeight,
-                                                       int* w, int* h) {
-        // A negative width or height asks for the picture's own size.
-        const bool ownSize = width < 0 || height < 0;
-        const double baseWidth = ownSize ? pictureWidth : width;
-        const double baseHeight = ownSize ? pictureHeight : height;
-        return fx_impl::TruncateSize(baseWidth * factor, w) && fx_impl::TruncateSize(baseHeight * factor, h);
-    });
+    return fx_impl::Load(
+        image, path, hint, flags, [&](std::uint32_t pictureWidth, std::uint32_t pictureHeight, int* w, int* h) {
+            // A negative width or height asks for the picture's own size.
+            const bool ownSize = width < 0 || height < 0;
+            const double baseWidth = ownSize ? pictureWidth : width;
+            const double baseHeight = ownSize ? pictureHeight : height;
+            return fx_impl::TruncateSize(baseWidth * factor, w) && fx_impl::TruncateSize(baseHeight * factor, h);
+        });
 }
 
 } // namespace fx

@@ -108,8 +108,7 @@ GifHandle Open(Source* source)
 
 bool Covers(const FirstFrame& frame)
 {
-    return frame.left == 0 && frame.top == 0 && frame.width == frame.canvasWidth &&
-           frame.height == frame.canvasHeight;
+    return frame.left == 0 && frame.top == 0 && frame.width == frame.canvasWidth && frame.height == frame.canvasHeight;
 }
 
 } // namespace

@@ -227,6 +227,9 @@ HRESULT OpenImageFromBuffer(std::vector<std::uint8_t> bytes, ImageObject** image
     return *image ? S_OK : E_OUTOFMEMORY;
 }
 
-ImagingFactory* NewImagingFactory() { return new (std::nothrow) Factory; }
+ImagingFactory* NewImagingFactory()
+{
+    return new (std::nothrow) Factory;
+}
 
 } // namespace plat::imaging

@@ -37,11 +37,20 @@ bool ReadPictureInfo(const std::uint8_t* data, std::size_t size, PictureInfo* in
 {
     bool known = false;
     switch (SniffFormat(data, size)) {
-    case FileFormat::Png: known = ReadPngInfo(data, size, info); break;
-    case FileFormat::Gif: known = ReadGifInfo(data, size, info); break;
-    case FileFormat::Jpeg: known = ReadJpegInfo(data, size, info); break;
-    case FileFormat::Bmp: known = ReadBmpInfo(data, size, info); break;
-    case FileFormat::Unknown: break;
+    case FileFormat::Png:
+        known = ReadPngInfo(data, size, info);
+        break;
+    case FileFormat::Gif:
+        known = ReadGifInfo(data, size, info);
+        break;
+    case FileFormat::Jpeg:
+        known = ReadJpegInfo(data, size, info);
+        break;
+    case FileFormat::Bmp:
+        known = ReadBmpInfo(data, size, info);
+        break;
+    case FileFormat::Unknown:
+        break;
     }
     return known && SizeAllowed(info->width, info->height);
 }
@@ -50,11 +59,16 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, std::uint32_t min
                    Picture* picture)
 {
     switch (SniffFormat(data, size)) {
-    case FileFormat::Png: return DecodePng(data, size, picture);
-    case FileFormat::Gif: return DecodeGif(data, size, picture);
-    case FileFormat::Jpeg: return DecodeJpeg(data, size, minWidth, minHeight, picture);
-    case FileFormat::Bmp: return DecodeBmp(data, size, picture);
-    case FileFormat::Unknown: break;
+    case FileFormat::Png:
+        return DecodePng(data, size, picture);
+    case FileFormat::Gif:
+        return DecodeGif(data, size, picture);
+    case FileFormat::Jpeg:
+        return DecodeJpeg(data, size, minWidth, minHeight, picture);
+    case FileFormat::Bmp:
+        return DecodeBmp(data, size, picture);
+    case FileFormat::Unknown:
+        break;
     }
     return false;
 }

@@ -254,8 +254,8 @@ bool ResampleSeparable(const Picture& source, std::uint32_t width, std::uint32_t
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint32_t first = down.first[y];
         for (std::int64_t r = std::max<std::int64_t>(filtered + 1, first); r < std::int64_t{first} + down.taps; ++r) {
-            const auto* in = reinterpret_cast<const std::uint8_t*>(source.argb.get() +
-                                                                   static_cast<std::size_t>(r) * source.width);
+            const auto* in =
+                reinterpret_cast<const std::uint8_t*>(source.argb.get() + static_cast<std::size_t>(r) * source.width);
             kernels.across(in, acrossTaps, width, cache.get() + static_cast<std::size_t>(r % down.taps) * rowBytes);
             filtered = r;
         }
@@ -284,19 +284,18 @@ bool ResampleWithPixman(Picture& source, std::uint32_t width, std::uint32_t heig
     PixmanImage from{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(source.width),
                                               static_cast<int>(source.height), source.argb.get(),
                                               static_cast<int>(source.width * 4))};
-    PixmanImage to{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(width), static_cast<int>(height),
-                                            target, static_cast<int>(width * 4))};
+    PixmanImage to{pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(width), static_cast<int>(height), target,
+                                            static_cast<int>(width * 4))};
     if (!from.image || !to.image)
         return false;
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed(static_cast<double>(source.width) / width),
                                 pixman_double_to_fixed(static_cast<double>(source.height) / height));
-    if (!pixman_image_set_transform(from.image, &transform) ||
-        !pixman_image_set_filter(from.image, filter, nullptr, 0))
+    if (!pixman_image_set_transform(from.image, &transform) || !pixman_image_set_filter(from.image, filter, nullptr, 0))
         return false;
     pixman_image_set_repeat(from.image, PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, from.image, nullptr, to.image, 0, 0, 0, 0, 0, 0,
-                             static_cast<int>(width), static_cast<int>(height));
+    pixman_image_composite32(PIXMAN_OP_SRC, from.image, nullptr, to.image, 0, 0, 0, 0, 0, 0, static_cast<int>(width),
+                             static_cast<int>(height));
     return true;
 }
 
@@ -323,8 +322,9 @@ bool Resample(Picture* source, bool hasAlpha, std::uint32_t width, std::uint32_t
         const std::uint32_t fx = BlockFactor(source->width, width);
         const std::uint32_t fy = BlockFactor(source->height, height);
         done = (fx == 1 && fy == 1) || ReduceByBlocks(source, fx, fy);
-        done = done && ResampleSeparable(*source, width, height,
-                                         hint == InterpolationHintBicubic ? Kernel::Bicubic : Kernel::Averaging, target);
+        done =
+            done && ResampleSeparable(*source, width, height,
+                                      hint == InterpolationHintBicubic ? Kernel::Bicubic : Kernel::Averaging, target);
     }
     if (done && premultiply)
         Unpremultiply(target, std::size_t{width} * height);

@@ -20,8 +20,8 @@ namespace {
 
 __m128i WeightPair(std::int16_t first, std::int16_t second)
 {
-    return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint16_t>(first) |
-                                                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16)));
+    return _mm_set1_epi32(static_cast<std::int32_t>(
+        static_cast<std::uint16_t>(first) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16)));
 }
 
 // (sum + half) >> 14, clamped to 0..255, for four sums of 4 channels each.
@@ -83,14 +83,20 @@ const RowKernels kSse2RowKernels = {AcrossSse2, DownSse2};
 
 } // namespace
 
-const RowKernels* Sse2RowKernels() { return &kSse2RowKernels; }
+const RowKernels* Sse2RowKernels()
+{
+    return &kSse2RowKernels;
+}
 
 } // namespace plat::imaging
 
 #else
 
 namespace plat::imaging {
-const RowKernels* Sse2RowKernels() { return nullptr; }
+const RowKernels* Sse2RowKernels()
+{
+    return nullptr;
+}
 } // namespace plat::imaging
 
 #endif

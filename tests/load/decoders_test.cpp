@@ -73,14 +73,23 @@ struct PngCase {
     std::uint32_t (*expected)(std::uint32_t);
 };
 
-std::uint32_t Same(std::uint32_t p) { return p; }
-std::uint32_t Opaque(std::uint32_t p) { return p | 0xFF000000u; }
+std::uint32_t Same(std::uint32_t p)
+{
+    return p;
+}
+std::uint32_t Opaque(std::uint32_t p)
+{
+    return p | 0xFF000000u;
+}
 std::uint32_t GreyOpaque(std::uint32_t p)
 {
     const std::uint32_t g = (p >> 8) & 0xFF;
     return 0xFF000000u | g << 16 | g << 8 | g;
 }
-std::uint32_t GreyAlpha(std::uint32_t p) { return (p & 0xFF000000u) | (GreyOpaque(p) & 0xFFFFFF); }
+std::uint32_t GreyAlpha(std::uint32_t p)
+{
+    return (p & 0xFF000000u) | (GreyOpaque(p) & 0xFFFFFF);
+}
 
 class PngForms : public testing::TestWithParam<PngCase> {};
 
@@ -98,17 +107,16 @@ TEST_P(PngForms, DecodeExactlyAndReportTheirFormat)
     ExpectSamePixels(d.picture, Mapped(source, c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Png, PngForms,
-    testing::Values(PngCase{"Rgba", PngKind::Rgba, PixelFormat32bppARGB, Same},
-                    PngCase{"Rgb", PngKind::Rgb, PixelFormat24bppRGB, Opaque},
-                    PngCase{"Gray", PngKind::Gray, PixelFormat8bppIndexed, GreyOpaque},
-                    PngCase{"GrayAlpha", PngKind::GrayAlpha, PixelFormat32bppARGB, GreyAlpha},
-                    PngCase{"Palette", PngKind::Palette, PixelFormat8bppIndexed, Opaque},
-                    PngCase{"PaletteTrns", PngKind::PaletteTrns, PixelFormat32bppARGB, Same},
-                    PngCase{"Rgba16", PngKind::Rgba16, PixelFormat32bppARGB, Same},
-                    PngCase{"Interlaced", PngKind::RgbaInterlaced, PixelFormat32bppARGB, Same}),
-    [](const testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Png, PngForms,
+                         testing::Values(PngCase{"Rgba", PngKind::Rgba, PixelFormat32bppARGB, Same},
+                                         PngCase{"Rgb", PngKind::Rgb, PixelFormat24bppRGB, Opaque},
+                                         PngCase{"Gray", PngKind::Gray, PixelFormat8bppIndexed, GreyOpaque},
+                                         PngCase{"GrayAlpha", PngKind::GrayAlpha, PixelFormat32bppARGB, GreyAlpha},
+                                         PngCase{"Palette", PngKind::Palette, PixelFormat8bppIndexed, Opaque},
+                                         PngCase{"PaletteTrns", PngKind::PaletteTrns, PixelFormat32bppARGB, Same},
+                                         PngCase{"Rgba16", PngKind::Rgba16, PixelFormat32bppARGB, Same},
+                                         PngCase{"Interlaced", PngKind::RgbaInterlaced, PixelFormat32bppARGB, Same}),
+                         [](const testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
 
 TEST(Png, ColourKeyBecomesTransparent)
 {
@@ -130,7 +138,8 @@ double MeanDifference(const Argb& a, const Argb& b)
     double sum = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i)
         for (int shift : {0, 8, 16})
-            sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+            sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                            static_cast<int>((b.pixels[i] >> shift) & 0xFF));
     return sum / (3.0 * a.pixels.size());
 }
 
@@ -220,9 +229,10 @@ TEST(Gif, FirstFrameDecodesWithTransparencyAndInterlacing)
     transparent.transparentIndex = 2;
     interlaced.interlaced = true;
     twoFrames.secondFrame = true;
-    for (const Case& c : {Case{"plain", {}, PixelFormat8bppIndexed}, Case{"transparent", transparent, PixelFormat32bppARGB},
-                          Case{"interlaced", interlaced, PixelFormat8bppIndexed},
-                          Case{"twoFrames", twoFrames, PixelFormat8bppIndexed}}) {
+    for (const Case& c :
+         {Case{"plain", {}, PixelFormat8bppIndexed}, Case{"transparent", transparent, PixelFormat32bppARGB},
+          Case{"interlaced", interlaced, PixelFormat8bppIndexed},
+          Case{"twoFrames", twoFrames, PixelFormat8bppIndexed}}) {
         SCOPED_TRACE(c.name);
         const Decoded d = Decode(EncodeGif(w, h, indices, kGifPalette, c.options));
         ASSERT_TRUE(d.ok);
@@ -296,18 +306,17 @@ TEST_P(BmpForms, DecodeBottomUpAndTopDown)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bmp, BmpForms,
-    testing::Values(BmpCase{"Indexed1", BmpKind::Indexed1, PixelFormat8bppIndexed, 2},
-                    BmpCase{"Indexed4", BmpKind::Indexed4, PixelFormat8bppIndexed, 16},
-                    BmpCase{"Indexed8", BmpKind::Indexed8, PixelFormat8bppIndexed, 18},
-                    BmpCase{"Rgb555", BmpKind::Rgb555, PixelFormat16bppRGB565, 0},
-                    BmpCase{"Rgb565", BmpKind::Rgb565, PixelFormat16bppRGB565, 0},
-                    BmpCase{"Rgb24", BmpKind::Rgb24, PixelFormat24bppRGB, 0},
-                    BmpCase{"Rgb24Core", BmpKind::Rgb24Core, PixelFormat24bppRGB, 0},
-                    BmpCase{"Xrgb32", BmpKind::Xrgb32, PixelFormat24bppRGB, 0},
-                    BmpCase{"Argb32", BmpKind::Argb32, PixelFormat32bppARGB, 0}),
-    [](const testing::TestParamInfo<BmpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bmp, BmpForms,
+                         testing::Values(BmpCase{"Indexed1", BmpKind::Indexed1, PixelFormat8bppIndexed, 2},
+                                         BmpCase{"Indexed4", BmpKind::Indexed4, PixelFormat8bppIndexed, 16},
+                                         BmpCase{"Indexed8", BmpKind::Indexed8, PixelFormat8bppIndexed, 18},
+                                         BmpCase{"Rgb555", BmpKind::Rgb555, PixelFormat16bppRGB565, 0},
+                                         BmpCase{"Rgb565", BmpKind::Rgb565, PixelFormat16bppRGB565, 0},
+                                         BmpCase{"Rgb24", BmpKind::Rgb24, PixelFormat24bppRGB, 0},
+                                         BmpCase{"Rgb24Core", BmpKind::Rgb24Core, PixelFormat24bppRGB, 0},
+                                         BmpCase{"Xrgb32", BmpKind::Xrgb32, PixelFormat24bppRGB, 0},
+                                         BmpCase{"Argb32", BmpKind::Argb32, PixelFormat32bppARGB, 0}),
+                         [](const testing::TestParamInfo<BmpCase>& info) { return std::string(info.param.name); });
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v)
 {
@@ -326,12 +335,18 @@ TEST(Bmp, DamagedHeadersAreRefused)
         bool wide;
     };
     const Damage damages[] = {
-        {"zero width", 18, 0, true},          {"negative width", 18, 0xFFFFFFFAu, true},
-        {"zero height", 22, 0, true},          {"lowest height", 22, 0x80000000u, true},
-        {"7 bits", 28, 7, false},              {"run-length", 30, 1, true},
-        {"jpeg inside", 30, 4, true},          {"pixels past the end", 10, 0xFFFFFF00u, true},
-        {"header size 13", 14, 13, true},      {"header size 200", 14, 200, true},
-        {"huge width", 18, 0x7FFFFFFFu, true}, {"one row too many", 22, 5, true},
+        {"zero width", 18, 0, true},
+        {"negative width", 18, 0xFFFFFFFAu, true},
+        {"zero height", 22, 0, true},
+        {"lowest height", 22, 0x80000000u, true},
+        {"7 bits", 28, 7, false},
+        {"run-length", 30, 1, true},
+        {"jpeg inside", 30, 4, true},
+        {"pixels past the end", 10, 0xFFFFFF00u, true},
+        {"header size 13", 14, 13, true},
+        {"header size 200", 14, 200, true},
+        {"huge width", 18, 0x7FFFFFFFu, true},
+        {"one row too many", 22, 5, true},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -458,10 +473,8 @@ TEST(AllFormats, DamagedFilesAreRefusedOrDecodedSafely)
 
 TEST(AllFormats, RandomBytesAfterASignatureNeverDecode)
 {
-    const Bytes signatures[] = {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
-                                {'G', 'I', 'F', '8', '9', 'a'},
-                                {0xFF, 0xD8, 0xFF},
-                                {'B', 'M'}};
+    const Bytes signatures[] = {
+        {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, {'G', 'I', 'F', '8', '9', 'a'}, {0xFF, 0xD8, 0xFF}, {'B', 'M'}};
     const unsigned seed = 7;
     std::srand(seed);
     for (const Bytes& signature : signatures) {

@@ -35,11 +35,11 @@ TEST(ComponentRuntime, CreatesOnlyTheImagingFactoryAfterInitialisation)
         std::uint32_t context;
         Guid interfaceId;
     };
-    for (const Request& r : {Request{"other class", otherClass, nullptr, CLSCTX_INPROC_SERVER, IID_ImagingFactory},
-                             Request{"other interface", CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                     CLSID_ImagingFactory},
-                             Request{"aggregated", CLSID_ImagingFactory, &outer, CLSCTX_INPROC_SERVER, IID_ImagingFactory},
-                             Request{"out of process", CLSID_ImagingFactory, nullptr, 4, IID_ImagingFactory}}) {
+    for (const Request& r :
+         {Request{"other class", otherClass, nullptr, CLSCTX_INPROC_SERVER, IID_ImagingFactory},
+          Request{"other interface", CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, CLSID_ImagingFactory},
+          Request{"aggregated", CLSID_ImagingFactory, &outer, CLSCTX_INPROC_SERVER, IID_ImagingFactory},
+          Request{"out of process", CLSID_ImagingFactory, nullptr, 4, IID_ImagingFactory}}) {
         object = reinterpret_cast<void*>(1);
         EXPECT_LT(CoCreateInstance(r.classId, r.outer, r.context, r.interfaceId, &object), 0) << r.name;
         EXPECT_EQ(object, nullptr) << r.name;
@@ -111,7 +111,10 @@ constexpr InterpolationHint kHints[] = {InterpolationHintDefault, InterpolationH
                                         InterpolationHintBilinear, InterpolationHintAveraging,
                                         InterpolationHintBicubic};
 
-int Channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+int Channel(std::uint32_t p, int shift)
+{
+    return static_cast<int>((p >> shift) & 0xFF);
+}
 
 TEST_F(Service, ImageInfoReportsSizeAndFormat)
 {
@@ -169,14 +172,16 @@ TEST_F(Service, EnlargingInterpolatesThroughTheSourcePixels)
     // source pixel itself.
     const Argb source = Gradient(7, 5, true);
     ImageObject* image = Open(EncodePng(source, PngKind::Rgb));
-    for (const InterpolationHint hint : {InterpolationHintBilinear, InterpolationHintAveraging, InterpolationHintBicubic}) {
+    for (const InterpolationHint hint :
+         {InterpolationHintBilinear, InterpolationHintAveraging, InterpolationHintBicubic}) {
         const Argb out = Resampled(image, 21, 15, hint);
         ASSERT_EQ(out.width, 21);
         int wrong = 0;
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
                 for (int shift : {0, 8, 16, 24})
-                    wrong += std::abs(Channel(out.At(3 * x + 1, 3 * y + 1), shift) - Channel(source.At(x, y), shift)) > 1;
+                    wrong +=
+                        std::abs(Channel(out.At(3 * x + 1, 3 * y + 1), shift) - Channel(source.At(x, y), shift)) > 1;
         EXPECT_EQ(wrong, 0) << "hint " << hint;
     }
 }
@@ -225,7 +230,8 @@ TEST_F(Service, AveragingShrinksDoNotAlias)
     for (const Case c : {Case{64, 64, 16, 16}, Case{96, 60, 37, 23}, Case{300, 200, 11, 7}, Case{4096, 8, 3, 2},
                          Case{2000, 1000, 90, 45}}) {
         ImageObject* image = Open(EncodePng(Checkerboard(c.width, c.height), PngKind::Rgb));
-        for (const InterpolationHint hint : {InterpolationHintDefault, InterpolationHintAveraging, InterpolationHintBicubic}) {
+        for (const InterpolationHint hint :
+             {InterpolationHintDefault, InterpolationHintAveraging, InterpolationHintBicubic}) {
             const Argb out = Resampled(image, c.w, c.h, hint);
             ASSERT_FALSE(out.pixels.empty());
             int worst = 0;
@@ -274,18 +280,19 @@ TEST_F(Service, BitmapRequestsOutsideTheLimitsOrFormatsFail)
     };
     for (const Request r : {Request{0, 8, PixelFormat32bppARGB, 3}, Request{8, 0, PixelFormat32bppARGB, 3},
                             Request{16385, 1, PixelFormat32bppARGB, 3}, Request{1, 16385, PixelFormat32bppARGB, 3},
-                            Request{8192, 8193, PixelFormat32bppARGB, 3}, Request{0xFFFFFFFFu, 2, PixelFormat32bppARGB, 3},
-                            Request{8, 8, PixelFormat24bppRGB, 3}, Request{8, 8, PixelFormat32bppARGB, 5},
-                            Request{8, 8, PixelFormat32bppARGB, -1}}) {
+                            Request{8192, 8193, PixelFormat32bppARGB, 3},
+                            Request{0xFFFFFFFFu, 2, PixelFormat32bppARGB, 3}, Request{8, 8, PixelFormat24bppRGB, 3},
+                            Request{8, 8, PixelFormat32bppARGB, 5}, Request{8, 8, PixelFormat32bppARGB, -1}}) {
         BitmapObject* bitmap = reinterpret_cast<BitmapObject*>(1);
-        EXPECT_LT(factory->CreateBitmapFromImage(image, r.w, r.h, r.format, static_cast<InterpolationHint>(r.hint),
-                                                 &bitmap),
-                  0)
+        EXPECT_LT(
+            factory->CreateBitmapFromImage(image, r.w, r.h, r.format, static_cast<InterpolationHint>(r.hint), &bitmap),
+            0)
             << r.w << " x " << r.h;
         EXPECT_EQ(bitmap, nullptr);
     }
     BitmapObject* bitmap = nullptr;
-    EXPECT_LT(factory->CreateBitmapFromImage(nullptr, 8, 8, PixelFormat32bppARGB, InterpolationHintAveraging, &bitmap), 0);
+    EXPECT_LT(factory->CreateBitmapFromImage(nullptr, 8, 8, PixelFormat32bppARGB, InterpolationHintAveraging, &bitmap),
+              0);
 }
 
 TEST_F(Service, CorruptBodyFailsAtBitmapCreation)
@@ -295,7 +302,8 @@ TEST_F(Service, CorruptBodyFailsAtBitmapCreation)
     ImageObject* image = Open(bytes); // the headers are whole
     ASSERT_NE(image, nullptr);
     BitmapObject* bitmap = reinterpret_cast<BitmapObject*>(1);
-    EXPECT_LT(factory->CreateBitmapFromImage(image, 64, 48, PixelFormat32bppARGB, InterpolationHintAveraging, &bitmap), 0);
+    EXPECT_LT(factory->CreateBitmapFromImage(image, 64, 48, PixelFormat32bppARGB, InterpolationHintAveraging, &bitmap),
+              0);
     EXPECT_EQ(bitmap, nullptr);
 }
 
@@ -307,8 +315,8 @@ TEST_F(Service, LockChecksItsArguments)
               S_OK);
     BitmapData data = {};
     const std::uint32_t mode = ImageLockModeRead | ImageLockModeWrite;
-    for (const tagRECT bad : {tagRECT{-1, 0, 6, 4}, tagRECT{0, 0, 7, 4}, tagRECT{0, 0, 6, 5}, tagRECT{3, 0, 3, 4},
-                              tagRECT{4, 2, 2, 4}}) {
+    for (const tagRECT bad :
+         {tagRECT{-1, 0, 6, 4}, tagRECT{0, 0, 7, 4}, tagRECT{0, 0, 6, 5}, tagRECT{3, 0, 3, 4}, tagRECT{4, 2, 2, 4}}) {
         EXPECT_LT(bitmap->LockBits(&bad, mode, PixelFormat32bppARGB, &data), 0);
     }
     const tagRECT all = {0, 0, 6, 4};

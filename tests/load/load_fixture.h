@@ -39,7 +39,10 @@ inline std::uint16_t Reference565(std::uint32_t p)
     const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
     return static_cast<std::uint16_t>(((r / 8) << 11) | ((g / 4) << 5) | (b / 8));
 }
-inline std::uint8_t ReferenceLevel(std::uint32_t p) { return static_cast<std::uint8_t>((p >> 24) / 8); }
+inline std::uint8_t ReferenceLevel(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>((p >> 24) / 8);
+}
 
 // A record that already holds a small picture with an alpha plane, to see
 // whether a load left it alone.

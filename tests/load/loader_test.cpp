@@ -204,25 +204,25 @@ TEST_P(LoadSizes, TargetSizeFollowsFactorsAndFlags)
     const std::wstring path =
         folder.Put("p.png", EncodePng(Gradient(c.pictureWidth, c.pictureHeight, true), PngKind::Rgb));
     fx::Image image;
-    const bool loaded = c.scaleOverload ? fx::LoadImageW(image, path.c_str(), c.scaleX, c.scaleY,
-                                                         InterpolationHintAveraging, c.flags)
-                                        : fx::LoadImageW(image, path.c_str(), c.width, c.height, c.flags);
+    const bool loaded =
+        c.scaleOverload ? fx::LoadImageW(image, path.c_str(), c.scaleX, c.scaleY, InterpolationHintAveraging, c.flags)
+                        : fx::LoadImageW(image, path.c_str(), c.width, c.height, c.flags);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image.width, c.expectWidth);
     EXPECT_EQ(image.height, c.expectHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadSizes,
-    testing::Values(SizeCase{"factor1_5", 100, 60, true, 1.5, 1.5, 0, 0, 0x400, 150, 90},
-                    SizeCase{"truncated", 100, 60, true, 0.333, 0.333, 0, 0, 0x400, 34, 19}, // 33.3 -> 33 -> 34
-                    SizeCase{"ownSizeHalf", 200, 100, false, 0, 0, -1, -1, 0x404, 100, 50},
-                    SizeCase{"halfWinsOverDouble", 200, 100, false, 0, 0, -1, -1, 0x406, 100, 50},
-                    SizeCase{"ownSizeDouble", 30, 20, false, 0, 0, -1, 5, 0x402, 60, 40},
-                    SizeCase{"sizeTimesFactor", 30, 20, false, 0, 0, 25, 12, 0x402, 50, 24},
-                    SizeCase{"sizeOnly", 30, 20, false, 0, 0, 41, 12, 0x400, 42, 12},
-                    SizeCase{"coveringKeepsOddWidth", 30, 20, false, 0, 0, 41, 12, 0x000, 41, 12}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadSizes,
+                         testing::Values(SizeCase{"factor1_5", 100, 60, true, 1.5, 1.5, 0, 0, 0x400, 150, 90},
+                                         SizeCase{"truncated", 100, 60, true, 0.333, 0.333, 0, 0, 0x400, 34,
+                                                  19}, // 33.3 -> 33 -> 34
+                                         SizeCase{"ownSizeHalf", 200, 100, false, 0, 0, -1, -1, 0x404, 100, 50},
+                                         SizeCase{"halfWinsOverDouble", 200, 100, false, 0, 0, -1, -1, 0x406, 100, 50},
+                                         SizeCase{"ownSizeDouble", 30, 20, false, 0, 0, -1, 5, 0x402, 60, 40},
+                                         SizeCase{"sizeTimesFactor", 30, 20, false, 0, 0, 25, 12, 0x402, 50, 24},
+                                         SizeCase{"sizeOnly", 30, 20, false, 0, 0, 41, 12, 0x400, 42, 12},
+                                         SizeCase{"coveringKeepsOddWidth", 30, 20, false, 0, 0, 41, 12, 0x000, 41, 12}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadFlags, FactorAndHintTable)
 {
@@ -232,12 +232,12 @@ TEST(LoadFlags, FactorAndHintTable)
         InterpolationHint hint;
     };
     const Row rows[] = {
-        {0x000, 1.0, InterpolationHintAveraging},  {0x400, 1.0, InterpolationHintAveraging},
-        {0x002, 2.0, InterpolationHintAveraging},  {0x004, 0.5, InterpolationHintAveraging},
-        {0x006, 0.5, InterpolationHintAveraging},  {0x020, 1.0, InterpolationHintDefault},
+        {0x000, 1.0, InterpolationHintAveraging},       {0x400, 1.0, InterpolationHintAveraging},
+        {0x002, 2.0, InterpolationHintAveraging},       {0x004, 0.5, InterpolationHintAveraging},
+        {0x006, 0.5, InterpolationHintAveraging},       {0x020, 1.0, InterpolationHintDefault},
         {0x060, 1.0, InterpolationHintNearestNeighbor}, {0x0E0, 1.0, InterpolationHintBilinear},
-        {0x2E0, 1.0, InterpolationHintBicubic},    {0x200, 1.0, InterpolationHintBicubic},
-        {0x404, 0.5, InterpolationHintAveraging},  {0x100, 1.0, InterpolationHintAveraging},
+        {0x2E0, 1.0, InterpolationHintBicubic},         {0x200, 1.0, InterpolationHintBicubic},
+        {0x404, 0.5, InterpolationHintAveraging},       {0x100, 1.0, InterpolationHintAveraging},
         {~0x7E6, 1.0, InterpolationHintAveraging}, // no meaningful bit set
     };
     for (const Row& row : rows) {
@@ -298,8 +298,8 @@ TEST_F(LoadImage, TransparentGifAndBmpWithAlphaGetAlphaPlanes)
 TEST_F(LoadImage, OpaquePaletteAndGreyPicturesGetNoAlphaPlane)
 {
     const Argb source = Pattern(10, 10, {0xFF102030u, 0xFFA0B0C0u, 0xFF000000u});
-    const std::wstring gif = folder.Put("p.gif", EncodeGif(10, 10, std::vector<std::uint8_t>(100, 1),
-                                                           {0x102030, 0xA0B0C0}));
+    const std::wstring gif =
+        folder.Put("p.gif", EncodeGif(10, 10, std::vector<std::uint8_t>(100, 1), {0x102030, 0xA0B0C0}));
     const std::wstring grey = folder.Put("g.png", EncodePng(source, PngKind::Gray));
     const std::wstring bmp16 = folder.Put("h.bmp", EncodeBmp(source, BmpKind::Rgb565, false));
     for (const std::wstring& path : {gif, grey, bmp16}) {
@@ -380,10 +380,10 @@ TEST_F(LoadImage, TargetsTheServiceCannotMakeFailAndKeepTheRecord)
         double x, y;
         int flags;
     };
-    for (const Factors f : {Factors{0.0, 1.0, 0x400}, Factors{1.0, 0.0, 0x400}, Factors{-1.0, 1.0, 0x400},
-                            Factors{0.0, 1.0, 0}, Factors{-2.0, -2.0, 0}, Factors{1e12, 1.0, 0x400},
-                            Factors{1e12, 1e12, 0}, Factors{nan, 1.0, 0x400}, Factors{nan, nan, 0},
-                            Factors{1000.0, 1000.0, 0x400}, Factors{1000.0, 1000.0, 0}}) {
+    for (const Factors f :
+         {Factors{0.0, 1.0, 0x400}, Factors{1.0, 0.0, 0x400}, Factors{-1.0, 1.0, 0x400}, Factors{0.0, 1.0, 0},
+          Factors{-2.0, -2.0, 0}, Factors{1e12, 1.0, 0x400}, Factors{1e12, 1e12, 0}, Factors{nan, 1.0, 0x400},
+          Factors{nan, nan, 0}, Factors{1000.0, 1000.0, 0x400}, Factors{1000.0, 1000.0, 0}}) {
         SCOPED_TRACE(testing::Message() << f.x << " x " << f.y << " flags " << f.flags);
         EXPECT_FALSE(fx::LoadImageW(image, path.c_str(), f.x, f.y, InterpolationHintAveraging, f.flags));
         image.widthPadded = false;

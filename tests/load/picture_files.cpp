@@ -50,10 +50,22 @@ Argb Solid(int width, int height, std::uint32_t colour)
 
 namespace {
 
-std::uint8_t A(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 24); }
-std::uint8_t R(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
-std::uint8_t G(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
-std::uint8_t B(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
+std::uint8_t A(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(p >> 24);
+}
+std::uint8_t R(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(p >> 16);
+}
+std::uint8_t G(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(p >> 8);
+}
+std::uint8_t B(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(p);
+}
 
 void AppendToBytes(png_structp png, png_bytep data, std::size_t length)
 {
@@ -98,17 +110,28 @@ Bytes EncodePng(const Argb& picture, PngKind kind, std::uint32_t key)
     std::vector<std::uint32_t> palette;
     switch (kind) {
     case PngKind::Rgb:
-    case PngKind::RgbColourKey: type = PNG_COLOR_TYPE_RGB; break;
-    case PngKind::Gray: type = PNG_COLOR_TYPE_GRAY; break;
-    case PngKind::GrayAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA; break;
+    case PngKind::RgbColourKey:
+        type = PNG_COLOR_TYPE_RGB;
+        break;
+    case PngKind::Gray:
+        type = PNG_COLOR_TYPE_GRAY;
+        break;
+    case PngKind::GrayAlpha:
+        type = PNG_COLOR_TYPE_GRAY_ALPHA;
+        break;
     case PngKind::Palette:
     case PngKind::PaletteTrns:
         type = PNG_COLOR_TYPE_PALETTE;
         palette = Distinct(picture.pixels, kind == PngKind::Palette ? 0x00FFFFFFu : 0xFFFFFFFFu);
         break;
-    case PngKind::Rgba16: depth = 16; break;
-    case PngKind::RgbaInterlaced: interlace = PNG_INTERLACE_ADAM7; break;
-    case PngKind::Rgba: break;
+    case PngKind::Rgba16:
+        depth = 16;
+        break;
+    case PngKind::RgbaInterlaced:
+        interlace = PNG_INTERLACE_ADAM7;
+        break;
+    case PngKind::Rgba:
+        break;
     }
     png_set_IHDR(png, info, w, h, depth, type, interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (type == PNG_COLOR_TYPE_PALETTE) {
@@ -136,9 +159,15 @@ Bytes EncodePng(const Argb& picture, PngKind kind, std::uint32_t key)
             const std::uint32_t p = picture.At(x, y);
             switch (kind) {
             case PngKind::Rgb:
-            case PngKind::RgbColourKey: row.insert(row.end(), {R(p), G(p), B(p)}); break;
-            case PngKind::Gray: row.push_back(G(p)); break;
-            case PngKind::GrayAlpha: row.insert(row.end(), {G(p), A(p)}); break;
+            case PngKind::RgbColourKey:
+                row.insert(row.end(), {R(p), G(p), B(p)});
+                break;
+            case PngKind::Gray:
+                row.push_back(G(p));
+                break;
+            case PngKind::GrayAlpha:
+                row.insert(row.end(), {G(p), A(p)});
+                break;
             case PngKind::Palette:
             case PngKind::PaletteTrns:
                 row.push_back(static_cast<std::uint8_t>(
@@ -149,7 +178,9 @@ Bytes EncodePng(const Argb& picture, PngKind kind, std::uint32_t key)
                     row.insert(row.end(), {v, v}); // v * 257, big-endian
                 break;
             case PngKind::Rgba:
-            case PngKind::RgbaInterlaced: row.insert(row.end(), {R(p), G(p), B(p), A(p)}); break;
+            case PngKind::RgbaInterlaced:
+                row.insert(row.end(), {R(p), G(p), B(p), A(p)});
+                break;
             }
         }
         rowPointers[static_cast<std::size_t>(y)] = row.data();
@@ -286,15 +317,21 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v)
 int BitsOf(BmpKind kind)
 {
     switch (kind) {
-    case BmpKind::Indexed1: return 1;
-    case BmpKind::Indexed4: return 4;
-    case BmpKind::Indexed8: return 8;
+    case BmpKind::Indexed1:
+        return 1;
+    case BmpKind::Indexed4:
+        return 4;
+    case BmpKind::Indexed8:
+        return 8;
     case BmpKind::Rgb555:
-    case BmpKind::Rgb565: return 16;
+    case BmpKind::Rgb565:
+        return 16;
     case BmpKind::Rgb24:
-    case BmpKind::Rgb24Core: return 24;
+    case BmpKind::Rgb24Core:
+        return 24;
     case BmpKind::Xrgb32:
-    case BmpKind::Argb32: return 32;
+    case BmpKind::Argb32:
+        return 32;
     }
     return 0;
 }
@@ -386,7 +423,8 @@ Bytes EncodeBmp(const Argb& picture, BmpKind kind, bool topDown)
             case 32:
                 // The fourth byte of a plain 32-bit pixel is unused: write
                 // something other than 0xFF there to show it is ignored.
-                Put32(b, row + 4 * static_cast<std::size_t>(x), kind == BmpKind::Argb32 ? p : (p & 0x00FFFFFFu) | 0x5A000000u);
+                Put32(b, row + 4 * static_cast<std::size_t>(x),
+                      kind == BmpKind::Argb32 ? p : (p & 0x00FFFFFFu) | 0x5A000000u);
                 break;
             }
         }
@@ -405,8 +443,11 @@ Argb ExpectedBmp(const Argb& picture, BmpKind kind)
         case BmpKind::Rgb565:
             p = 0xFF000000u | (Scaled(R(p) >> 3u, 5) << 16) | (Scaled(G(p) >> 2u, 6) << 8) | Scaled(B(p) >> 3u, 5);
             break;
-        case BmpKind::Argb32: break;
-        default: p |= 0xFF000000u; break;
+        case BmpKind::Argb32:
+            break;
+        default:
+            p |= 0xFF000000u;
+            break;
         }
     }
     return out;

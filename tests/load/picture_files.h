@@ -37,9 +37,9 @@ Bytes EncodePng(const Argb& picture, PngKind kind, std::uint32_t key = 0);
 
 struct JpegOptions {
     int quality = 95;
-    bool gray = false;        // one component, from the green channel
+    bool gray = false; // one component, from the green channel
     bool progressive = false;
-    bool cmyk = false;        // four components, Adobe's inverted CMYK
+    bool cmyk = false; // four components, Adobe's inverted CMYK
 };
 Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options = {});
 
@@ -47,7 +47,7 @@ struct GifOptions {
     int transparentIndex = -1;
     bool interlaced = false;
     // Logical screen larger than the frame, frame placed at (left, top).
-    int screenWidth = 0;  // 0: the frame's size
+    int screenWidth = 0; // 0: the frame's size
     int screenHeight = 0;
     int left = 0;
     int top = 0;
@@ -63,7 +63,7 @@ enum class BmpKind {
     Indexed4,
     Indexed8,
     Rgb555,
-    Rgb565,    // bit fields
+    Rgb565, // bit fields
     Rgb24,
     Rgb24Core, // 12-byte header
     Xrgb32,    // plain 32-bit, fourth byte unused

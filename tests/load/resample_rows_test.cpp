@@ -12,7 +12,6 @@ namespace {
 using plat::imaging::AxisTaps;
 using plat::imaging::RowKernels;
 
-
 TEST(ResampleRows, AcrossMatchesThePlainLoop)
 {
     const RowKernels* simd = plat::imaging::Sse2RowKernels();
@@ -77,7 +76,8 @@ TEST(ResampleRows, ExtremeSumsClampAlike)
     const RowKernels* simd = plat::imaging::Sse2RowKernels();
     if (!simd)
         GTEST_SKIP() << "no SSE2 on this machine";
-    for (const std::int16_t weight : {std::int16_t{16384}, std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{-1}}) {
+    for (const std::int16_t weight :
+         {std::int16_t{16384}, std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{-1}}) {
         std::vector<std::uint8_t> row(4 * 40, 255);
         std::vector<const std::uint8_t*> rows(17, row.data());
         std::vector<std::int16_t> weights(17, weight);
