@@ -3,7 +3,6 @@
 // Counter "pixels": pixels presented per second.
 #include "core/context.h"
 #include "foundation/display_session.h"
-#include "foundation/imaging_stand_in.h"
 
 #include <velt/velt.h>
 

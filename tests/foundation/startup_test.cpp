@@ -3,7 +3,6 @@
 #include "color/blend.h"
 #include "core/context.h"
 #include "foundation/display_session.h"
-#include "foundation/imaging_stand_in.h"
 
 #include <velt/platform_control.h>
 #include <velt/velt.h>
