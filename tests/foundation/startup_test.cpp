@@ -2,7 +2,7 @@
 #include "blit/image.h"
 #include "color/blend.h"
 #include "core/context.h"
-#include "foundation/display_session.h"
+#include "support/display_session.h"
 
 #include <velt/platform_control.h>
 #include <velt/velt.h>
