@@ -32,8 +32,7 @@ const std::vector<std::uint16_t>& Picture()
     return picture;
 }
 
-template <typename Filter>
-void RunFilter(benchmark::State& state, Filter filter)
+template <typename Filter> void RunFilter(benchmark::State& state, Filter filter)
 {
     fx::Image image;
     image.width = kWidth;

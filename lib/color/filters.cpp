@@ -44,8 +44,8 @@ std::uint16_t FractionsToPixel(const RgbFractions& rgb)
                                       (static_cast<std::uint32_t>(green6) << 5) | static_cast<std::uint32_t>(blue5));
 }
 
-void RgbToHsv(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t& hue,
-              std::int32_t& saturation, std::int32_t& value)
+void RgbToHsv(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t& hue, std::int32_t& saturation,
+              std::int32_t& value)
 {
     const std::int32_t larger = green > blue ? green : blue;
     const std::int32_t smaller = green < blue ? green : blue;
@@ -84,8 +84,8 @@ void RgbToHsv(std::int32_t red, std::int32_t green, std::int32_t blue, std::int3
     }
 }
 
-void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std::int32_t& red,
-              std::int32_t& green, std::int32_t& blue)
+void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std::int32_t& red, std::int32_t& green,
+              std::int32_t& blue)
 {
     const std::int32_t sectors = FixedDiv(hue, kSixty);
     const std::int32_t i = sectors >> 16;
@@ -101,13 +101,26 @@ void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std
     // The remainder of a truncating division: a negative sector gives a
     // negative remainder, which matches no row.
     switch (i % 6) {
-    case 0: set(value, t, p); break;
-    case 1: set(q, value, p); break;
-    case 2: set(p, value, t); break;
-    case 3: set(p, q, value); break;
-    case 4: set(t, p, value); break;
-    case 5: set(value, p, q); break;
-    default: break;
+    case 0:
+        set(value, t, p);
+        break;
+    case 1:
+        set(q, value, p);
+        break;
+    case 2:
+        set(p, value, t);
+        break;
+    case 3:
+        set(p, q, value);
+        break;
+    case 4:
+        set(t, p, value);
+        break;
+    case 5:
+        set(value, p, q);
+        break;
+    default:
+        break;
     }
 }
 
@@ -116,8 +129,7 @@ namespace {
 // The walk shared by the three filters. `choose` (hue, saturation) replaces
 // the pixel's own hue and saturation by the filter's; the value is always
 // the pixel's. The alpha plane is not touched.
-template <typename Choose>
-void RecolourPixels(fx::Image& image, Choose choose)
+template <typename Choose> void RecolourPixels(fx::Image& image, Choose choose)
 {
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
         return;

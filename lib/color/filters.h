@@ -33,12 +33,12 @@ std::uint16_t FractionsToPixel(const RgbFractions& rgb);
 
 // When two channels tie for the largest, the hue comes from blue's formula
 // before green's and from green's before red's.
-void RgbToHsv(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t& hue,
-              std::int32_t& saturation, std::int32_t& value);
+void RgbToHsv(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t& hue, std::int32_t& saturation,
+              std::int32_t& value);
 
 // Writes the three channels of (hue, saturation, value). A negative hue
 // gives a negative sector, and then the outputs keep whatever they held.
-void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std::int32_t& red,
-              std::int32_t& green, std::int32_t& blue);
+void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std::int32_t& red, std::int32_t& green,
+              std::int32_t& blue);
 
 } // namespace fx_impl

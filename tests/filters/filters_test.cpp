@@ -104,12 +104,16 @@ std::uint16_t Apply(Filter filter, std::uint32_t colour, std::uint16_t pixel)
     std::int32_t rgb[3] = {Div(red << 16, 31 << 16), Div(green << 16, 63 << 16), Div(blue << 16, 31 << 16)};
     Hsv c = ToHsv(rgb[0], rgb[1], rgb[2]);
     switch (filter) {
-    case Filter::Hue: c.h = tint.h; break;
+    case Filter::Hue:
+        c.h = tint.h;
+        break;
     case Filter::Color:
         c.h = tint.h;
         c.s = tint.s;
         break;
-    case Filter::BlackWhite: c.s = ToHsv(0xFF0000, 0xFF0000, 0xFF0000).s; break;
+    case Filter::BlackWhite:
+        c.s = ToHsv(0xFF0000, 0xFF0000, 0xFF0000).s;
+        break;
     }
     ToRgb(c, rgb);
     const std::int32_t r5 = Mul(rgb[0], 31 << 16) >> 16;
@@ -123,18 +127,27 @@ std::uint16_t Apply(Filter filter, std::uint32_t colour, std::uint16_t pixel)
 void ApplyFilter(ref::Filter filter, fx::Image& image, std::uint32_t colour)
 {
     switch (filter) {
-    case ref::Filter::Hue: fx::blendHue(image, colour); break;
-    case ref::Filter::Color: fx::blendColor(image, colour); break;
-    case ref::Filter::BlackWhite: fx::blendBlackWhite(image); break;
+    case ref::Filter::Hue:
+        fx::blendHue(image, colour);
+        break;
+    case ref::Filter::Color:
+        fx::blendColor(image, colour);
+        break;
+    case ref::Filter::BlackWhite:
+        fx::blendBlackWhite(image);
+        break;
     }
 }
 
 const char* Name(ref::Filter filter)
 {
     switch (filter) {
-    case ref::Filter::Hue: return "blendHue";
-    case ref::Filter::Color: return "blendColor";
-    case ref::Filter::BlackWhite: return "blendBlackWhite";
+    case ref::Filter::Hue:
+        return "blendHue";
+    case ref::Filter::Color:
+        return "blendColor";
+    case ref::Filter::BlackWhite:
+        return "blendBlackWhite";
     }
     return "?";
 }
@@ -235,8 +248,8 @@ TEST(ColourFilters, WorkedExamples)
     for (const Example& e : examples) {
         fx::Image image = MakeImage({e.before}, 1, 1);
         ApplyFilter(e.filter, image, e.colour);
-        EXPECT_EQ(image.pixels[0], e.after) << Name(e.filter) << " colour 0x" << std::hex << e.colour << " pixel 0x"
-                                            << e.before;
+        EXPECT_EQ(image.pixels[0], e.after)
+            << Name(e.filter) << " colour 0x" << std::hex << e.colour << " pixel 0x" << e.before;
     }
 }
 
@@ -325,9 +338,8 @@ TEST(HsvRoundTrip, SectorsFollowTheHueAndANegativeHueLeavesTheOutputs)
     const std::int32_t v = 0x10000;
     // Saturation 1.0: p = 0; f = 0 at every whole sector, so t = 0 and q = v.
     const Case cases[] = {
-        {0 << 16, v, 0, 0},       {60 << 16, v, v, 0},   {120 << 16, 0, v, 0}, {180 << 16, 0, v, v},
-        {240 << 16, 0, 0, v},     {300 << 16, v, 0, v},
-        {360 << 16, v, 0, 0}, // sector 6 wraps to 0
+        {0 << 16, v, 0, 0},   {60 << 16, v, v, 0},  {120 << 16, 0, v, 0}, {180 << 16, 0, v, v},
+        {240 << 16, 0, 0, v}, {300 << 16, v, 0, v}, {360 << 16, v, 0, 0}, // sector 6 wraps to 0
     };
     for (const Case& c : cases) {
         std::int32_t r = -7, g = -7, b = -7;
