@@ -67,3 +67,36 @@ void BM_BlendBlackWhite(benchmark::State& state)
 BENCHMARK(BM_BlendBlackWhite)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+void BM_DrawBackgroundFullScreen(benchmark::State& state)
+{
+    velt_test::MemoryScreen screen(kWidth, kHeight);
+    fx::SetBackground(static_cast<unsigned short>(0x1234));
+    for (auto _ : state) {
+        fx::DrawBackground(0, 0, kWidth, kHeight);
+        benchmark::DoNotOptimize(screen.back.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    state.SetBytesProcessed(state.iterations() * kPixels * static_cast<std::int64_t>(sizeof(std::uint16_t)));
+}
+BENCHMARK(BM_DrawBackgroundFullScreen)->Unit(benchmark::kMicrosecond);
+
+// The floor for the above: the same bytes in one copy.
+void BM_MemcpyFullScreen(benchmark::State& state)
+{
+    std::vector<std::uint16_t> from(kPixels, 0x1234);
+    std::vector<std::uint16_t> to(kPixels);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPixels * sizeof(std::uint16_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    state.SetBytesProcessed(state.iterations() * kPixels * static_cast<std::int64_t>(sizeof(std::uint16_t)));
+}
+BENCHMARK(BM_MemcpyFullScreen)->Unit(benchmark::kMicrosecond);
+
+} // namespace
