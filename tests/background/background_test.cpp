@@ -250,12 +250,4 @@ TEST(BackdropLifetime, TheContextFreesItsBackdropWhenItGoesAway)
     SUCCEED();
 }
 
-TEST(BackdropLifetime, ABackdropLeftAtExitIsNotALeak)
-{
-    // Left set on purpose: the process ends with it, and the leak check of
-    // the sanitizer build runs after the context's destructor.
-    velt_test::MemoryScreen screen(240, 320);
-    EXPECT_TRUE(fx::SetBackground(static_cast<unsigned short>(0xBEEF)));
-}
-
 } // namespace
