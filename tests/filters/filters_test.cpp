@@ -316,6 +316,30 @@ TEST(HsvRoundTrip, FullFractionsNeverReachTheNeighbourChannel)
     EXPECT_EQ(fx_impl::FractionsToPixel({0, 0, 0x10000}), 0x001F);
 }
 
+TEST(HsvRoundTrip, ChannelsComeBackWithinOneSoPackingCannotSpill)
+{
+    // The pixel is packed without masks; that is sound only while every
+    // channel the round trip gives back lies in 0..1.0. Every pixel's value
+    // with the extreme hues and saturations a colour can have:
+    const std::int32_t hues[] = {0, 1, 0x3BFFFF, 0x3C0000, 0xB40000, 0x167FFFF};
+    const std::int32_t saturations[] = {0, 1, 0x8000, 0xFFFF, 0x10000};
+    for (int p = 0; p < 65536; ++p) {
+        const fx_impl::RgbFractions rgb = fx_impl::PixelFractions(static_cast<std::uint16_t>(p));
+        std::int32_t h = 0, s = 0, v = 0;
+        fx_impl::RgbToHsv(rgb.red, rgb.green, rgb.blue, h, s, v);
+        for (std::int32_t hue : hues) {
+            for (std::int32_t saturation : saturations) {
+                std::int32_t out[3] = {-1, -1, -1};
+                fx_impl::HsvToRgb(hue, saturation, v, out[0], out[1], out[2]);
+                for (std::int32_t channel : out) {
+                    ASSERT_GE(channel, 0) << std::hex << "pixel " << p << " hue " << hue << " s " << saturation;
+                    ASSERT_LE(channel, 0x10000) << std::hex << "pixel " << p << " hue " << hue << " s " << saturation;
+                }
+            }
+        }
+    }
+}
+
 TEST(HsvRoundTrip, HueStaysBelow360ForEveryPixel)
 {
     for (int p = 0; p < 65536; ++p) {
