@@ -19,12 +19,13 @@ bool SetBackground(unsigned short colour)
     auto& c = fx_impl::context;
     if (!c.initialised)
         return false;
-    // A window whose right or bottom edge is at or left of / above the
-    // screen origin gets an empty backdrop, which draws nothing.
+    // A window whose right edge lies at or left of the screen's left edge
+    // (or whose bottom at or above its top) gets an empty backdrop, which
+    // draws nothing.
     const int width = std::max(c.windowRect.right, 0);
     const int height = std::max(c.windowRect.bottom, 0);
-    // The new pixels are had before the old ones go: when memory runs out the
-    // caller keeps the backdrop it had.
+    // Allocate before freeing: when memory runs out the caller keeps the
+    // backdrop it had.
     unsigned short* pixels = fx_impl::AllocatePixels(width, height);
     if (pixels == nullptr)
         return false;
