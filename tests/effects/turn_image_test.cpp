@@ -85,7 +85,7 @@ TEST_F(Turn, FlapEdgeOnAtHalfTime)
 // Early in a forward turn the raised flap, enlarged by the perspective,
 // reaches above the image: a 200-pixel-high image at distance 500 turned by
 // 10 degrees has its free edge 2 rows above y. Those rows show the flap's
-// first source row over the background.
+// first source rows over the background.
 TEST_F(Turn, EarlyFlapRisesAboveTheImage)
 {
     fx::Image from, to, background;
@@ -99,7 +99,7 @@ TEST_F(Turn, EarlyFlapRisesAboveTheImage)
     const auto screen = Screen();
     EXPECT_EQ(screen[(y - 3) * kWidth + cx], 0x0841);
     EXPECT_EQ(screen[(y - 2) * kWidth + cx] >> 5, 0); // source row 0
-    EXPECT_EQ(screen[(y - 1) * kWidth + cx] >> 5, 0);
+    EXPECT_EQ(screen[(y - 1) * kWidth + cx] >> 5, 1); // 100 rows over 102: the second shows row 1
     const auto expected = Frame(from, to, x, y, background, 10, 0x20);
     EXPECT_EQ(Differences(screen, expected), 0);
 }
