@@ -239,6 +239,25 @@ TEST_P(Loop, ClockWrapIsHarmless)
     EXPECT_NE(Differences(wrapped, std::vector<std::uint16_t>(kWidth * kHeight, 0x0841)), 0);
 }
 
+// A callback that shuts the library down ends the effect there, without
+// touching the released buffers.
+TEST_P(Loop, ShutDownFromTheCallbackEndsTheEffect)
+{
+    auto& c = fx_impl::context;
+    const tagRECT window = c.windowRect;
+    OnFrame() = [](int call) {
+        if (call == 2)
+            fx::GraphRelease();
+        return false;
+    };
+    clock_.Set({1000, 1100, 1200}, 9000);
+    Run(700, FrameHook);
+    EXPECT_EQ(FrameCalls(), 2);
+    EXPECT_FALSE(c.effectRunning);
+    EXPECT_EQ(c.windowRect.left, window.left);
+    EXPECT_EQ(c.windowRect.top, window.top);
+}
+
 // Without a back buffer there is nothing to draw into: the effect returns.
 TEST_P(Loop, NoBackBufferReturns)
 {
