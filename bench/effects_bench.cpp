@@ -179,7 +179,8 @@ void BM_Trapezoid(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     pixels = variant < 2 ? std::int64_t{h} * (w * 4 / 5 + w) / 2 : std::int64_t{w} * (h * 4 / 5 + h) / 2;
-    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Screens(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> lastArgs)

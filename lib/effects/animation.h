@@ -130,8 +130,7 @@ inline Answer Ask(fx::FrameCallback callback)
 
 } // namespace detail
 
-template <class Effect>
-void RunEffect(Effect& effect, int duration, fx::FrameCallback callback)
+template <class Effect> void RunEffect(Effect& effect, int duration, fx::FrameCallback callback)
 {
     auto& c = context;
     if (!c.initialised)

@@ -145,8 +145,8 @@ void DrawCubeAboutY(const fx::Image& from, const fx::Image& to, int x, int y, in
 
 namespace fx {
 
-void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
-                 int duration, int flags, FrameCallback callback)
+void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle, int duration,
+                 int flags, FrameCallback callback)
 {
     fx_impl::RotateEffect effect{from,
                                  to,
@@ -160,11 +160,10 @@ void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Ima
     fx_impl::RunEffect(effect, duration, callback);
 }
 
-void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
-                 int duration, int flags)
+void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle, int duration,
+                 int flags)
 {
     RotateImage(from, fromRect, to, toRect, background, angle, duration, flags, nullptr);
 }
 
 } // namespace fx
-

@@ -271,8 +271,8 @@ void DrawRowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int
     RowTrapezoid<false>(image, topWidth, bottomWidth, rowCount, centreX, topY, firstSourceRow, endSourceRow);
 }
 
-void DrawRowTrapezoidSmooth(const fx::Image& image, int topWidth, int bottomWidth, int rowCount, int centreX,
-                            int topY, int firstSourceRow, int endSourceRow)
+void DrawRowTrapezoidSmooth(const fx::Image& image, int topWidth, int bottomWidth, int rowCount, int centreX, int topY,
+                            int firstSourceRow, int endSourceRow)
 {
     // A one-pixel-wide source has no right-hand neighbour; its even mix with
     // itself is the pixel, which is what the nearest variant draws.

@@ -33,8 +33,8 @@ namespace fx_impl {
 
 void DrawRowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int rowCount, int centreX, int topY,
                       int firstSourceRow, int endSourceRow);
-void DrawRowTrapezoidSmooth(const fx::Image& image, int topWidth, int bottomWidth, int rowCount, int centreX,
-                            int topY, int firstSourceRow, int endSourceRow);
+void DrawRowTrapezoidSmooth(const fx::Image& image, int topWidth, int bottomWidth, int rowCount, int centreX, int topY,
+                            int firstSourceRow, int endSourceRow);
 void DrawColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, int columnCount, int leftX,
                          int centreY, int firstSourceColumn, int endSourceColumn);
 void DrawColumnTrapezoidSmooth(const fx::Image& image, int leftHeight, int rightHeight, int columnCount, int leftX,

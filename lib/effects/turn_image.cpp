@@ -18,8 +18,7 @@ struct TurnedCorner {
     std::int64_t y;
 };
 
-template <bool AboutY>
-TurnedCorner TurnCorner(int x, int y, std::int64_t cx, std::int64_t cy, std::int64_t t)
+template <bool AboutY> TurnedCorner TurnCorner(int x, int y, std::int64_t cx, std::int64_t cy, std::int64_t t)
 {
     Vector3 corner(static_cast<float>(x), static_cast<float>(y), 0.0f);
     corner.Add(Vector3(static_cast<float>(-cx), static_cast<float>(-cy), 0.0f));
@@ -87,8 +86,8 @@ void DrawTurnAboutY(const fx::Image& from, const fx::Image& to, int x, int y, in
     } else {
         DrawColumns(left, x, y, 0, cx - x);
         if (e.x > cx)
-            flap(left, left.height, freeEdge, SaturateInt(e.x - cx), SaturateInt(cx), SaturateInt(cy),
-                 left.width >> 1, left.width);
+            flap(left, left.height, freeEdge, SaturateInt(e.x - cx), SaturateInt(cx), SaturateInt(cy), left.width >> 1,
+                 left.width);
         DrawColumns(right, e.x, y, e.x - x, right.width);
     }
 }

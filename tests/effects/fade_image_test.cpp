@@ -35,16 +35,15 @@ protected:
 
     // Every pixel of the rectangle (and only there) is first blended with
     // `second(c, r)` at `level`.
-    template <class Second>
-    void ExpectBlend(int level, Second second) const
+    template <class Second> void ExpectBlend(int level, Second second) const
     {
         const auto screen = Screen();
         for (int r = -1; r <= 100; ++r) {
             for (int c = -1; c <= 100; ++c) {
                 const bool inside = r >= 0 && r < 100 && c >= 0 && c < 100;
-                const std::uint16_t want =
-                    inside ? static_cast<std::uint16_t>(fx_impl::BlendPixels(from.pixels[r * 100 + c], second(c, r), level))
-                           : 0x0841;
+                const std::uint16_t want = inside ? static_cast<std::uint16_t>(fx_impl::BlendPixels(
+                                                        from.pixels[r * 100 + c], second(c, r), level))
+                                                  : 0x0841;
                 ASSERT_EQ(screen[(60 + r) * kWidth + 50 + c], want) << "level " << level << " at " << c << "," << r;
             }
         }

@@ -165,8 +165,8 @@ TEST_F(Geometry, AnglesOutsideTheTableWrapAround)
         int outside;
         int index; // of the same angle inside -180..179
     };
-    const Case cases[] = {{270, 90},  {-270, 270}, {360, 180},     {540, 0},
-                          {-181, 359}, {181, 1},   {INT_MAX, 307}, {INT_MIN, 52}};
+    const Case cases[] = {{270, 90},   {-270, 270}, {360, 180},     {540, 0},
+                          {-181, 359}, {181, 1},    {INT_MAX, 307}, {INT_MIN, 52}};
     for (const Case& c : cases) {
         EXPECT_EQ(fx_impl::AngleIndex(c.outside), c.index) << c.outside;
         const int inside = c.index - 180;
@@ -208,7 +208,7 @@ TEST_F(Geometry, PointsAtOrBehindTheViewerSaturate)
         {10, -10, -500, limit, -limit}, // exactly at the viewer
         {-3, 0, -800, -limit, 0},       // behind it
         {0, 7, -501, 0, limit},
-        {1, 1, -499.9999f, limit, limit},   // just in front: huge, held
+        {1, 1, -499.9999f, limit, limit},      // just in front: huge, held
         {3.0e38f, -3.0e38f, 0, limit, -limit}, // beyond any int
         {INFINITY, -INFINITY, 0, limit, -limit},
         {NAN, 5, 0, 0, 5},

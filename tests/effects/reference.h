@@ -337,11 +337,11 @@ inline void Cube(Canvas& canvas, const Picture& A, const Picture& B, std::int64_
         for (int i = 0; i < 3; ++i)
             s[i] = Projected(Plus(TurnedAboutY(Plus(p[i], Made(-cx, -cy, (-w) >> 1)), t), Made(0, 0, w >> 1)), cx, cy);
         if (s[2].x < s[0].x)
-            ColumnTrapezoid(canvas, other, smooth, 2 * (cy - s[2].y), 2 * (cy - s[0].y), s[0].x - s[2].x, s[2].x, cy,
-                            0, other.width);
+            ColumnTrapezoid(canvas, other, smooth, 2 * (cy - s[2].y), 2 * (cy - s[0].y), s[0].x - s[2].x, s[2].x, cy, 0,
+                            other.width);
         if (s[1].x > s[0].x)
-            ColumnTrapezoid(canvas, front, smooth, 2 * (cy - s[0].y), 2 * (cy - s[1].y), s[1].x - s[0].x, s[0].x, cy,
-                            0, front.width);
+            ColumnTrapezoid(canvas, front, smooth, 2 * (cy - s[0].y), 2 * (cy - s[1].y), s[1].x - s[0].x, s[0].x, cy, 0,
+                            front.width);
     }
 }
 
@@ -353,8 +353,8 @@ inline Screen2 FlapEdge(std::int64_t x, std::int64_t y, std::int64_t cx, std::in
 }
 
 // One frame of the split flap, case by case.
-inline void Turn(Canvas& canvas, const Picture& A, const Picture& B, std::int64_t x, std::int64_t y, int a,
-                 bool smooth, bool aboutY)
+inline void Turn(Canvas& canvas, const Picture& A, const Picture& B, std::int64_t x, std::int64_t y, int a, bool smooth,
+                 bool aboutY)
 {
     const std::int64_t cx = x + (A.width >> 1), cy = y + (A.height >> 1);
     const bool forward = a >= 0;

@@ -59,8 +59,7 @@ std::string Describe(const Call& c)
 {
     return std::string(c.rows ? "row" : "column") + (c.smooth ? " smooth" : " nearest") + " a=" + std::to_string(c.a) +
            " b=" + std::to_string(c.b) + " count=" + std::to_string(c.count) + " at=" + std::to_string(c.at) +
-           " centre=" + std::to_string(c.centre) + " source=" + std::to_string(c.first) + ".." +
-           std::to_string(c.end);
+           " centre=" + std::to_string(c.centre) + " source=" + std::to_string(c.first) + ".." + std::to_string(c.end);
 }
 
 int CountDifferences(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b)
@@ -110,9 +109,8 @@ TEST(Trapezoid, MatchesReferenceOnRandomCases)
         DrawReference(expected, velt_ref::FromImage(image), c);
         Draw(image, c);
         const int differences = CountDifferences(screen.back, expected.pixels);
-        ASSERT_EQ(differences, 0) << "seed " << seed << ": " << Describe(c) << " clip (" << clip.left << ","
-                                  << clip.top << "," << clip.right << "," << clip.bottom << ") image " << iw << "x"
-                                  << ih;
+        ASSERT_EQ(differences, 0) << "seed " << seed << ": " << Describe(c) << " clip (" << clip.left << "," << clip.top
+                                  << "," << clip.right << "," << clip.bottom << ") image " << iw << "x" << ih;
     }
 }
 
@@ -202,8 +200,8 @@ TEST(Trapezoid, ClippingDoesNotMoveTheTexture)
     const tagRECT clip{13, 9, 70, 41};
     for (bool smooth : {false, true}) {
         for (bool rows : {true, false}) {
-            const Call c = rows ? Call{true, smooth, 20, 70, 40, 0, 30, 0, 25}
-                                : Call{false, smooth, 20, 60, 50, 0, 25, 0, 30};
+            const Call c =
+                rows ? Call{true, smooth, 20, 70, 40, 0, 30, 0, 25} : Call{false, smooth, 20, 60, 50, 0, 25, 0, 30};
             MemoryScreen whole(80, 50, 0x1234);
             Draw(image, c);
             const std::vector<std::uint16_t> unclipped = whole.back;
@@ -251,8 +249,8 @@ TEST(Trapezoid, BadArgumentsStayInsideClipAndImage)
     FillRandom(flat, 9, 1, rng);
     const int big = INT_MAX, small = INT_MIN;
     const Call calls[] = {
-        {true, true, 30, 30, 20, 10, 25, 0, 7},           // ordinary
-        {true, true, 30, 30, 20, 10, 25, -5, 30},         // rows outside the image
+        {true, true, 30, 30, 20, 10, 25, 0, 7},   // ordinary
+        {true, true, 30, 30, 20, 10, 25, -5, 30}, // rows outside the image
         {true, true, big, small, big, small, big, small, big},
         {true, false, small, big, big, 0, 0, big, small},
         {true, true, big, big, big, -big, 25, 0, 7},      // starts far above

@@ -118,7 +118,8 @@ TEST_F(Turn, NegativeAngleKeepsTheUpperHalf)
         const auto screen = Screen();
         for (int r = 0; r < 60; ++r)
             for (int c = 0; c < 100; ++c)
-                ASSERT_EQ(screen[(y + r) * kWidth + x + c], from.pixels[r * 100 + c]) << elapsed << ": " << c << "," << r;
+                ASSERT_EQ(screen[(y + r) * kWidth + x + c], from.pixels[r * 100 + c])
+                    << elapsed << ": " << c << "," << r;
     }
 }
 
@@ -173,10 +174,18 @@ TEST_F(Turn, UnusualInputsStayInsideTheClip)
         int x, y;
     };
     const Case cases[] = {
-        {180, 50, &pic, &pic, 60, 60},     {-180, 100, &pic, &pic, 60, 60}, {180, 0, &pic, &pic, 60, 60},
-        {-180, -20, &pic, &pic, 60, 60},   {400, 500, &pic, &pic, 60, 60},  {-400, 500, &pic, &pic, 60, 60},
-        {INT_MAX, 500, &pic, &pic, 60, 60}, {INT_MIN, 500, &pic, &pic, 60, 60}, {180, 500, &none, &pic, 60, 60},
-        {-180, 500, &pic, &none, 60, 60},  {180, 500, &one, &pic, 60, 60},  {180, 500, &pic, &pic, INT_MAX, INT_MIN},
+        {180, 50, &pic, &pic, 60, 60},
+        {-180, 100, &pic, &pic, 60, 60},
+        {180, 0, &pic, &pic, 60, 60},
+        {-180, -20, &pic, &pic, 60, 60},
+        {400, 500, &pic, &pic, 60, 60},
+        {-400, 500, &pic, &pic, 60, 60},
+        {INT_MAX, 500, &pic, &pic, 60, 60},
+        {INT_MIN, 500, &pic, &pic, 60, 60},
+        {180, 500, &none, &pic, 60, 60},
+        {-180, 500, &pic, &none, 60, 60},
+        {180, 500, &one, &pic, 60, 60},
+        {180, 500, &pic, &pic, INT_MAX, INT_MIN},
         {-180, 500, &pic, &pic, INT_MIN, INT_MAX},
     };
     for (const Case& c : cases) {
