@@ -1,4 +1,5 @@
 #include "core/context.h"
+#include "core/screen_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,34 +7,20 @@
 namespace fx_impl {
 namespace {
 
-// Copies the back-buffer rectangle [x0, x1) x [y0, y1) (screen coordinates,
-// already on the screen) into the screen buffer through its layout. The
-// rotated layouts are walked column by column so that the writes run along
-// a display row.
+// Presents the back-buffer rectangle [x0, x1) x [y0, y1) (on the screen).
 void PresentRect(int x0, int y0, int x1, int y1)
 {
     const auto& c = context;
-    const ScreenLayout layout = CurrentScreenLayout();
-    if (!layout.valid || c.backBuffer == nullptr || c.screenBuffer == nullptr || x0 >= x1 || y0 >= y1)
+    if (c.backBuffer == nullptr || c.screenBuffer == nullptr || x0 >= x1 || y0 >= y1)
         return;
-    const std::int64_t pitch = c.screenWidth;
-    const unsigned short* back = c.backBuffer;
-    unsigned short* screen = c.screenBuffer;
     if (c.orientation == 0) {
+        const std::int64_t pitch = c.screenWidth;
         const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(unsigned short);
         for (int y = y0; y < y1; ++y)
-            std::memcpy(screen + y * pitch + x0, back + y * pitch + x0, bytes);
+            std::memcpy(c.screenBuffer + y * pitch + x0, c.backBuffer + y * pitch + x0, bytes);
         return;
     }
-    for (int x = x0; x < x1; ++x) {
-        const unsigned short* source = back + y0 * pitch + x;
-        unsigned short* target = screen + layout.origin + x * layout.xStep + y0 * layout.yStep;
-        for (int y = y0; y < y1; ++y) {
-            *target = *source;
-            source += pitch;
-            target += layout.yStep;
-        }
-    }
+    WriteScreenRect(c.backBuffer, x0, y0, x1, y1);
 }
 
 } // namespace
