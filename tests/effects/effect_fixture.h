@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "effects/reference.h"
+#include "support/display_session.h"
 
 #include <velt/platform.h>
 #include <velt/platform_control.h>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -56,11 +58,6 @@ inline bool FrameHook()
     return OnFrame() ? OnFrame()(call) : false;
 }
 
-inline LRESULT TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 class EffectTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 240;
@@ -69,21 +66,12 @@ protected:
 
     void SetUp() override
     {
-        plat::DisplayConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
+        plat::DisplayConfig config = Display(kWidth, kHeight);
         config.workAreaTop = kBarHeight;
-        plat::ConfigureDisplay(config);
+        session_ = std::make_unique<DisplaySession>(config);
         OnFrame() = nullptr;
         FrameCalls() = 0;
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = TestWindowProc;
-        windowClass.lpszClassName = L"velt effects test";
-        RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(WS_EX_TOPMOST, L"velt effects test", L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                  nullptr, nullptr, nullptr);
-        ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(fx::GraphInitFullscreen(window_));
+        ASSERT_TRUE(session_->StartFullScreen());
         // Both buffers start with a pattern no effect draws.
         FillBuffer(fx_impl::context.backBuffer, 0x0841);
         FillBuffer(fx_impl::context.screenBuffer, 0x0841);
@@ -93,10 +81,8 @@ protected:
     {
         OnFrame() = nullptr;
         plat::ClearClockHook();
-        fx::GraphRelease();
+        session_.reset();
         fx::SetDistance(500);
-        if (window_ != nullptr)
-            DestroyWindow(window_);
     }
 
     static void FillBuffer(unsigned short* buffer, unsigned short colour)
@@ -155,7 +141,7 @@ protected:
         return n;
     }
 
-    HWND window_ = nullptr;
+    std::unique_ptr<DisplaySession> session_;
     ClockScript clock_;
 };
 
