@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace velt_fuzz {
 namespace {
@@ -13,6 +14,36 @@ namespace {
 LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A 5 x 3 24-bit BMP as the platform's standard wallpaper, so that asking
+// for the wallpaper backdrop loads a picture (smaller than any screen).
+void PutWallpaper(const std::string& root)
+{
+    std::filesystem::create_directories(root + "/Windows");
+    const int width = 5;
+    const int height = 3;
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
+    std::vector<std::uint8_t> file(54 + pixelBytes, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 24;
+    put32(34, pixelBytes);
+    for (std::uint32_t i = 0; i < pixelBytes; ++i)
+        file[54 + i] = static_cast<std::uint8_t>(i * 37);
+    std::ofstream(root + "/Windows/stwater.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 } // namespace
@@ -25,6 +56,8 @@ Session::Session()
     else
         std::abort();
     plat::SetDeviceRoot(folder_);
+    plat::SetRegistryFile(folder_ + "/registry");
+    PutWallpaper(folder_);
     Start(plat::DisplayConfig{});
 }
 

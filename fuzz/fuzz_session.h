@@ -28,6 +28,9 @@ public:
     // that device path.
     std::wstring PutFile(const std::uint8_t* data, std::size_t size);
 
+    // The window of the last start.
+    HWND Window() const { return window_; }
+
 private:
     std::string folder_;
     HWND window_ = nullptr;

@@ -2,6 +2,7 @@
 #include "core/screen_copy.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace fx_impl {
@@ -64,11 +65,19 @@ void FlipToWnd(HDC dc, int x, int y, int w, int h)
     auto& c = fx_impl::context;
     if (!c.initialised || c.backSurface == nullptr)
         return;
+    // The source position in 64 bits: x plus the window origin can pass the
+    // int range, and a rectangle that starts out there cannot reach the back
+    // buffer (its far edge stays below 0, or it starts past the buffer), so
+    // it copies nothing.
+    const std::int64_t sx = static_cast<std::int64_t>(x) + c.windowRect.left;
+    const std::int64_t sy = static_cast<std::int64_t>(y) + c.windowRect.top;
+    const bool reachable = sx >= INT_MIN && sx <= INT_MAX && sy >= INT_MIN && sy <= INT_MAX;
     c.backSurface->Unlock(nullptr);
     HDC source = nullptr;
     c.backSurface->GetDC(&source);
     if (source != nullptr) {
-        ::BitBlt(dc, x, y, w, h, source, x + c.windowRect.left, y + c.windowRect.top, SRCCOPY);
+        if (reachable)
+            ::BitBlt(dc, x, y, w, h, source, static_cast<int>(sx), static_cast<int>(sy), SRCCOPY);
         c.backSurface->ReleaseDC(source);
     }
     c.backBuffer = fx_impl::LockSurface(c.backSurface);

@@ -333,6 +333,28 @@ TEST(FlipToWnd, RectangleReachingOffTheScreen)
     }
 }
 
+// Positions whose sum with the window origin leaves the int range lie far
+// off both buffers: nothing is copied, and the sum does not overflow.
+TEST(FlipToWnd, PositionsPastTheIntRangeWithTheWindowOrigin)
+{
+    const RectCase rects[] = {
+        {INT_MAX, 0, 10, 10}, {0, INT_MAX - 10, 10, 100}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, 1, 1}};
+    const POINT origins[] = {{7, 26}, {-7, -3}};
+    for (const POINT& origin : origins) {
+        DisplaySession session(Display(240, 320));
+        ASSERT_TRUE(session.StartWindow(origin.x, origin.y, 100, 100));
+        for (const auto& r : rects) {
+            SCOPED_TRACE(::testing::Message() << "origin " << origin.x << "," << origin.y << " rect " << r.x << ","
+                                              << r.y << " " << r.w << "x" << r.h);
+            Prepare(25u);
+            HDC dc = GetDC(nullptr);
+            fx::FlipToWnd(dc, r.x, r.y, r.w, r.h);
+            ReleaseDC(nullptr, dc);
+            ExpectOnlyRectPresented({0, 0, 0, 0}, 0, 0);
+        }
+    }
+}
+
 TEST(BackDC, PlatformDrawingReachesTheBackBuffer)
 {
     DisplaySession session(Display(240, 320));

@@ -1,0 +1,26 @@
+// Pieces of the drawing API's fuzz target (api_fuzzer.cpp) that the
+// transitions need: a clock that the input drives and a frame callback that
+// the input scripts.
+#pragma once
+
+#include "fuzz_input.h"
+
+#include <velt/velt.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velt_fuzz {
+
+// The harness's millisecond clock (see api_effects.cpp): ArmClock sets its
+// start for the next transition; FuzzClock is the hook that reads it.
+void ArmClock(std::uint32_t start);
+std::uint32_t FuzzClock();
+
+// One transition chosen by the input, on three of the four image slots
+// (which may be one and the same image).
+void RunEffect(fx::Image* images, FuzzInput& in);
+
+int RunApiInput(const std::uint8_t* data, std::size_t size);
+
+} // namespace velt_fuzz
