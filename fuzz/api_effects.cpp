@@ -116,7 +116,9 @@ void RunEffect(fx::Image* images, FuzzInput& in)
     fx::Image& to = images[in.Byte() % 4];
     fx::Image& background = images[in.Byte() % 4];
     const int duration = Duration(in);
-    const int flags = in.Byte() | (in.Bit() ? 0x800 : 0);
+    int flags = in.Byte();
+    if (in.Bit())
+        flags |= 0x800;
     const int x = Coordinate(in);
     const int y = Coordinate(in);
 

@@ -78,6 +78,10 @@ bool Start(World& world)
     return started;
 }
 
+// Arguments are read into locals one by one: the order in which a call's
+// arguments are evaluated is the compiler's choice, and the input must mean
+// the same with every compiler.
+
 // Runs a call that may run out of memory; the library's only exception.
 template <typename Call> void MayThrow(Call call)
 {
@@ -240,15 +244,20 @@ void Call(World& world, FuzzInput& in)
             // Drawing with the platform onto the lent back buffer.
             const tagRECT r = Rectangle(in);
             FillRectColor(world.lentDc, &r, in.Take<std::uint32_t>());
-            SetPixel(world.lentDc, Coordinate(in), Coordinate(in), in.Take<std::uint32_t>());
+            const int x = Coordinate(in), y = Coordinate(in);
+            SetPixel(world.lentDc, x, y, in.Take<std::uint32_t>());
         }
         break;
-    case 23:
-        fx::blendHue(Slot(world, in), in.Take<std::uint32_t>());
+    case 23: {
+        fx::Image& image = Slot(world, in);
+        fx::blendHue(image, in.Take<std::uint32_t>());
         break;
-    case 24:
-        fx::blendColor(Slot(world, in), in.Take<std::uint32_t>());
+    }
+    case 24: {
+        fx::Image& image = Slot(world, in);
+        fx::blendColor(image, in.Take<std::uint32_t>());
         break;
+    }
     case 25:
         fx::blendBlackWhite(Slot(world, in));
         break;
