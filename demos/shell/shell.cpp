@@ -6,14 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 namespace shell {
 
 HWND window = nullptr;
-wchar_t installFolder[kPathCapacity] = {};
-wchar_t assetPath[kPathCapacity] = {};
 
 namespace {
 
@@ -50,26 +47,6 @@ LRESULT WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
-
-const wchar_t* BuildAssetPath(const wchar_t* resource)
-{
-    const std::size_t folderLength = std::wcslen(installFolder);
-    const std::size_t resourceLength = std::wcslen(resource);
-    if (folderLength + resourceLength >= static_cast<std::size_t>(kPathCapacity)) {
-        assetPath[0] = L'\0';
-        return assetPath;
-    }
-    std::wmemcpy(assetPath, installFolder, folderLength);
-    std::wmemcpy(assetPath + folderLength, resource, resourceLength);
-    assetPath[folderLength + resourceLength] = L'\0';
-    return assetPath;
-}
-
-bool LoadPicture(fx::Image& image, const wchar_t* resource, double scaleX, double scaleY)
-{
-    BuildAssetPath(resource);
-    return fx::LoadImageW(image, assetPath, scaleX, scaleY, InterpolationHintAveraging, 0x400);
-}
 
 void PostClose()
 {

@@ -4,6 +4,9 @@
 
 namespace shell {
 
+wchar_t installFolder[kPathCapacity] = {};
+wchar_t assetPath[kPathCapacity] = {};
+
 void ReadInstallFolder(wchar_t* buffer, std::uint32_t size)
 {
     const std::uint32_t capacity = size / sizeof(wchar_t);
@@ -29,6 +32,26 @@ void ReadInstallFolder(wchar_t* buffer, std::uint32_t size)
         buffer[length] = L'\\';
         buffer[length + 1] = L'\0';
     }
+}
+
+const wchar_t* BuildAssetPath(const wchar_t* resource)
+{
+    const std::size_t folderLength = std::wcslen(installFolder);
+    const std::size_t resourceLength = std::wcslen(resource);
+    if (folderLength + resourceLength >= static_cast<std::size_t>(kPathCapacity)) {
+        assetPath[0] = L'\0';
+        return assetPath;
+    }
+    std::wmemcpy(assetPath, installFolder, folderLength);
+    std::wmemcpy(assetPath + folderLength, resource, resourceLength);
+    assetPath[folderLength + resourceLength] = L'\0';
+    return assetPath;
+}
+
+bool LoadPicture(fx::Image& image, const wchar_t* resource, double scaleX, double scaleY)
+{
+    BuildAssetPath(resource);
+    return fx::LoadImageW(image, assetPath, scaleX, scaleY, InterpolationHintAveraging, 0x400);
 }
 
 } // namespace shell
