@@ -279,8 +279,8 @@ void ReportRun(const char* name)
     // whole frames, so start-up and loading are left out.
     const double seconds = std::chrono::duration<double>(state.lastFrame - state.firstFrame).count();
     const double fps = state.frames > 1 && seconds > 0.0 ? (state.frames - 1) / seconds : 0.0;
-    std::printf("%s: %d frames at %dx%d, %.1f frames per second\n", name, state.frames, display.width,
-                display.height, fps);
+    std::printf("%s: %d %s at %dx%d, %.1f frames per second\n", name, state.frames,
+                state.frames == 1 ? "frame" : "frames", display.width, display.height, fps);
 }
 
 int FramesDrawn()
