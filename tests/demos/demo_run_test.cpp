@@ -93,8 +93,9 @@ protected:
         EXPECT_TRUE(screen.Load(backdrop, resources + "/back.jpg"));
         EXPECT_TRUE(screen.Load(fox, resources + "/fox.jpg"));
         EXPECT_TRUE(screen.Load(flower, resources + "/flower.jpg"));
-        if (withCloud)
+        if (withCloud) {
             EXPECT_TRUE(screen.Load(cloud, resources + "/cloud.png", 1.5));
+        }
 
         // Never seeded: the generator starts from seed 1, and the sprites are
         // built fox, cloud, flower, each taking speedX then speedY.

@@ -54,8 +54,9 @@ TEST(RandomBetween, EveryGeneratorValueAgreesWithTheFormulaAndStaysInRange)
                 << "RandomBetween(" << range.lo << ", " << range.hi << ") with r = " << r;
             ASSERT_GE(value, range.lo);
             ASSERT_LE(value, range.hi);
-            if (r < 32767)
+            if (r < 32767) {
                 ASSERT_LT(value, range.hi) << "hi comes only for r = 32767, not r = " << r;
+            }
         }
     }
 }
