@@ -19,6 +19,10 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 unset DISPLAY VELT_SCREEN VELT_ORIENTATION VELT_MODE VELT_SCALE
 export VELT_REGISTRY=$registry VELT_DEVICE_ROOT=/
+# The desktop's own libraries (D-Bus, the X11 and GL drivers that SDL loads)
+# keep allocations until the process ends; the program's own memory is
+# checked for leaks by the in-memory runs.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 "$root/scripts/screenshot_sdl.sh" "$program" "$scratch/pellion-sdl.png"
 
 # A window of the screen's shape (240 x 320 at a whole zoom) showing a picture.
