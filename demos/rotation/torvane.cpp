@@ -15,8 +15,8 @@ fx::Image flower;
 fx::Image cloud; // loaded with the others, never shown
 fx::Image backdrop;
 // Read as (x, y, width, height) in screen pixels, as RotateImage reads them.
-tagRECT boxA = {};  // the flower's box, new in every cycle
-tagRECT boxB = {};  // the fox's box, carried from one cycle to the next
+tagRECT boxA = {}; // the flower's box, new in every cycle
+tagRECT boxB = {}; // the fox's box, carried from one cycle to the next
 
 namespace {
 

@@ -80,8 +80,7 @@ bool ParseInjection(const std::string& text, bool isTap, InjectedInput& input)
 
 bool KnownFailure(const std::string& what)
 {
-    return what == "primary-surface" || what == "back-surface" || what == "register-class" ||
-           what == "create-window";
+    return what == "primary-surface" || what == "back-surface" || what == "register-class" || what == "create-window";
 }
 
 } // namespace

@@ -73,9 +73,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, wchar_t* /*commandLi
             return 0;
     }
 
-    shell::window = CreateWindowExW(WS_EX_TOPMOST, demo::className, L"", WS_POPUP, 0, 0,
-                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                    instance, nullptr);
+    shell::window = CreateWindowExW(WS_EX_TOPMOST, demo::className, L"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                    GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
     if (shell::window == nullptr)
         return 0;
     ShowWindow(shell::window, showCommand);

@@ -189,8 +189,8 @@ TEST_F(DemoRun, PellionIgnoresOtherKeysAndEndsOnATap)
 {
     InstallAt("demo");
     // A letter, Return and Escape do not end it: all ten frames are drawn.
-    RunResult result = Run(VELT_PELLION, {"--key", "2:0x41", "--key", "3:0x0D", "--key", "4:0x1B", "--frames",
-                                          "10", "--report-fps"});
+    RunResult result =
+        Run(VELT_PELLION, {"--key", "2:0x41", "--key", "3:0x0D", "--key", "4:0x1B", "--frames", "10", "--report-fps"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Pellion: 10 frames"), std::string::npos) << result.output;
     ExpectScreen(PellionFrame(10, true));
@@ -247,8 +247,8 @@ TEST_F(DemoRun, TorvaneTurnsOverItsBackdropAndEnds)
     fx::Image backdrop;
     ASSERT_TRUE(reference.Load(backdrop, SourceResources() + "/back.jpg"));
     int matchingCorners = 0;
-    for (auto [x, y] : {std::pair{0, 0}, {kScreenWidth - 1, 0}, {0, kScreenHeight - 1},
-                        {kScreenWidth - 1, kScreenHeight - 1}})
+    for (auto [x, y] :
+         {std::pair{0, 0}, {kScreenWidth - 1, 0}, {0, kScreenHeight - 1}, {kScreenWidth - 1, kScreenHeight - 1}})
         matchingCorners += screen.At(x, y) == backdrop.pixels[y * backdrop.width + x] ? 1 : 0;
     EXPECT_GE(matchingCorners, 1);
 }
@@ -360,15 +360,22 @@ TEST_F(QuilletRun, TapsNeverEndItAndFiltersDoNotAccumulate)
 {
     InstallAt("demo");
     QuilletFrame({});
-    const int paletteTop = 2 * foxHeight;
-    // The same colour tapped three times gives what one tap gives.
-    const std::string tap = std::to_string(40) + "," + std::to_string(paletteTop + 80);
-    const RunResult result = Run(VELT_QUILLET, {"--tap", "2:" + tap, "--tap", "3:" + tap, "--tap", "4:" + tap,
-                                                "--tap", "4:10,10", "--frames", "6", "--report-fps"});
+    const std::pair<int, int> palettePoint = {40, 2 * foxHeight + 80};
+    const std::string tap = std::to_string(palettePoint.first) + "," + std::to_string(palettePoint.second);
+
+    // The same colour tapped three times gives what one tap gives, and the
+    // program is still running after the taps.
+    RunResult result = Run(
+        VELT_QUILLET, {"--tap", "2:" + tap, "--tap", "3:" + tap, "--tap", "4:" + tap, "--frames", "6", "--report-fps"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Quillet: 6 frames"), std::string::npos) << result.output;
-    // The last tap, at (10, 10), lands on the plain copy: its colour wins.
-    ExpectScreen(QuilletFrame({{40, paletteTop + 80}, {10, 10}}));
+    ExpectScreen(QuilletFrame({palettePoint}));
+
+    // A tap on the plain copy takes the colour shown there, replacing the
+    // palette colour rather than adding to it.
+    result = Run(VELT_QUILLET, {"--tap", "2:" + tap, "--tap", "3:10,10", "--frames", "4"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ExpectScreen(QuilletFrame({palettePoint, {10, 10}}));
 }
 
 } // namespace

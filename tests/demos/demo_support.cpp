@@ -77,9 +77,8 @@ std::wstring SystemPath(const std::string& hostPath)
     return path;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& registry, const std::string& deviceRoot,
-                     const std::vector<std::string>& environment)
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& registry,
+                     const std::string& deviceRoot, const std::vector<std::string>& environment)
 {
     std::string command = "env -u VELT_SCREEN -u VELT_ORIENTATION -u VELT_MODE -u VELT_WORKAREA_TOP -u VELT_SCALE"
                           " VELT_DISPLAY=memory";

@@ -43,9 +43,8 @@ struct RunResult {
 
 // Runs a program with the in-memory display and the given registry file and
 // device root; nothing else of this process's VELT_* environment goes along.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& registry, const std::string& deviceRoot,
-                     const std::vector<std::string>& environment = {});
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& registry,
+                     const std::string& deviceRoot, const std::vector<std::string>& environment = {});
 
 // Writes VELT_PATH into a registry file through the demos' own tool; an
 // empty value deletes it.
