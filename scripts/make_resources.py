@@ -128,7 +128,8 @@ def save_jpeg(picture, path):
 def make_set(folder, zoom, scratch):
     os.makedirs(folder, exist_ok=True)
     screen_w, screen_h = 240 * zoom, 320 * zoom
-    fox_w, fox_h = 100 * zoom, 75 * zoom
+    # Half the screen wide: the colour demo sets two copies side by side.
+    fox_w, fox_h = 120 * zoom, 90 * zoom
     save_jpeg(photo("back", (screen_w, screen_h), scratch), os.path.join(folder, "back.jpg"))
     save_jpeg(photo("fox", (fox_w, fox_h), scratch), os.path.join(folder, "fox.jpg"))
     save_jpeg(photo("flower", (80 * zoom, 80 * zoom), scratch), os.path.join(folder, "flower.jpg"))
