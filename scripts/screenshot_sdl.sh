@@ -5,6 +5,10 @@
 #
 #   scripts/screenshot_sdl.sh PROGRAM OUT.png [program options...]
 #
+# VELT_CLICK=X,Y clicks the window at that pixel of the window half a second
+# after it shows, before the screenshot; VELT_SCREENSHOT_DELAY (seconds,
+# default 1.5) is the wait before the screenshot.
+#
 # Needs an X display; without one it starts itself under xvfb-run. Needs
 # xdotool and ImageMagick's import (scripts/deps.sh installs both).
 set -euo pipefail
@@ -41,6 +45,10 @@ if [ -z "$window" ]; then
   exit 1
 fi
 
+if [ -n "${VELT_CLICK:-}" ]; then
+  sleep 0.5
+  xdotool mousemove --window "$window" "${VELT_CLICK%,*}" "${VELT_CLICK#*,}" click 1
+fi
 sleep "${VELT_SCREENSHOT_DELAY:-1.5}"
 import -window "$window" "$out"
 echo "wrote $out"
