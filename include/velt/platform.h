@@ -167,6 +167,11 @@ VELT_PLATFORM_API bool GetWindowRect(HWND window, tagRECT* rect);
 VELT_PLATFORM_API bool InvalidateRect(HWND window, const tagRECT* rect, bool erase);
 VELT_PLATFORM_API bool ValidateRect(HWND window, const tagRECT* rect);
 
+// Posted messages come first, then WM_QUIT, then WM_PAINT for windows that
+// are invalid (windows start invalid and stay so until validated). When
+// nothing can be delivered and the display has no input of its own (the
+// in-memory panel), GetMessageW delivers WM_QUIT with code 0 instead of
+// waiting for ever.
 VELT_PLATFORM_API bool GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
@@ -191,6 +196,8 @@ constexpr int IDC_ARROW = 0x7F00;
 
 // --- Device contexts ------------------------------------------------------
 // GetDC(nullptr) is a device context of the whole screen as a person sees it.
+// GetPixel and SetPixel answer CLR_INVALID for a point without a pixel.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 VELT_PLATFORM_API HDC GetDC(HWND window);
 VELT_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
 VELT_PLATFORM_API COLORREF GetPixel(HDC dc, int x, int y);

@@ -5,7 +5,12 @@ namespace {
 Failures activeFailures;
 }
 
-void InjectFailures(const Failures& failures) { activeFailures = failures; }
+void InjectFailures(const Failures& failures)
+{
+    // Configure first: a configuration made later would clear the request.
+    detail::Display();
+    activeFailures = failures;
+}
 
 namespace detail {
 const Failures& ActiveFailures() { return activeFailures; }

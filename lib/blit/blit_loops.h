@@ -1,0 +1,121 @@
+// The row and column walks of the image workers, written once and
+// specialised by a pixel rule (blit_rules.h). They receive rectangles that
+// are already placed and clipped: every pointer and index they are given is
+// inside its buffer, and they neither clip nor fail.
+#pragma once
+
+#include "blit/blit_rules.h"
+#include "blit/stretch_stepping.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace fx_impl::blit {
+
+// One row of n pixels, source and target side by side.
+template <class Rule>
+inline void DrawRow(const Rule& rule, std::uint16_t* target, const std::uint16_t* source,
+                    const std::uint8_t* alpha, std::int64_t n)
+{
+    if constexpr (Rule::kCopies) {
+        std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
+    } else {
+        for (std::int64_t i = 0; i < n; ++i) {
+            if constexpr (Rule::kReadsAlpha) {
+                target[i] = rule(target[i], source[i], alpha[i]);
+            } else {
+                target[i] = rule(target[i], source[i], 0);
+            }
+        }
+    }
+}
+
+// One row of n pixels whose source columns come from a table.
+template <class Rule>
+inline void DrawSampledRow(const Rule& rule, std::uint16_t* target, const std::uint16_t* sourceRow,
+                           const std::uint8_t* alphaRow, const std::int32_t* columns, std::int32_t n)
+{
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t c = columns[i];
+        if constexpr (Rule::kCopies) {
+            target[i] = sourceRow[c];
+        } else if constexpr (Rule::kReadsAlpha) {
+            target[i] = rule(target[i], sourceRow[c], alphaRow[c]);
+        } else {
+            target[i] = rule(target[i], sourceRow[c], 0);
+        }
+    }
+}
+
+// A clipped 1:1 rectangle: `source` and `alpha` (null for rules that do not
+// read it) point at the pixel that lands on `target`.
+struct UnscaledRect {
+    std::uint16_t* target;
+    std::int64_t targetPitch;
+    const std::uint16_t* source;
+    const std::uint8_t* alpha;
+    std::int64_t sourceStride;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+template <class Rule>
+void DrawUnscaled(const Rule& rule, const UnscaledRect& r)
+{
+    if constexpr (Rule::kCopies) {
+        // A full-width image at the left edge of a same-width screen is one
+        // block in both buffers (the backdrop of every frame).
+        if (r.width == r.sourceStride && r.width == r.targetPitch) {
+            DrawRow(rule, r.target, r.source, nullptr, std::int64_t{r.width} * r.height);
+            return;
+        }
+    }
+    std::uint16_t* target = r.target;
+    const std::uint16_t* source = r.source;
+    const std::uint8_t* alpha = r.alpha;
+    for (std::int32_t row = 0; row < r.height; ++row) {
+        DrawRow(rule, target, source, alpha, r.width);
+        target += r.targetPitch;
+        source += r.sourceStride;
+        if constexpr (Rule::kReadsAlpha) {
+            alpha += r.sourceStride;
+        }
+    }
+}
+
+// A clipped stretched rectangle: the source column of each drawn column is in
+// `columns`; the source row of each drawn row is the next position of `rows`.
+// `consecutive` says the columns run columns[0], columns[0] + 1, ... so rows
+// can go through the 1:1 row walk (memcpy for the copy rule).
+struct SampledRect {
+    std::uint16_t* target;
+    std::int64_t targetPitch;
+    const std::uint16_t* pixels;
+    const std::uint8_t* alpha;
+    std::int64_t sourceStride;
+    const std::int32_t* columns;
+    bool consecutive;
+    std::int32_t width;
+    std::int32_t height;
+    Stepper rows;
+};
+
+template <class Rule>
+void DrawSampled(const Rule& rule, SampledRect r)
+{
+    std::uint16_t* target = r.target;
+    for (std::int32_t row = 0; row < r.height; ++row) {
+        const std::int64_t rowStart = r.rows.Next() * r.sourceStride;
+        const std::uint16_t* sourceRow = r.pixels + rowStart;
+        const std::uint8_t* alphaRow = Rule::kReadsAlpha ? r.alpha + rowStart : nullptr;
+        if (r.consecutive) {
+            const std::int32_t first = r.columns[0];
+            DrawRow(rule, target, sourceRow + first, Rule::kReadsAlpha ? alphaRow + first : nullptr, r.width);
+        } else {
+            DrawSampledRow(rule, target, sourceRow, alphaRow, r.columns, r.width);
+        }
+        target += r.targetPitch;
+    }
+}
+
+} // namespace fx_impl::blit

@@ -1,0 +1,167 @@
+// Filling the draw target or an image with one colour, plainly or blended at
+// a constant level.
+//
+// Callers are trusted to keep rectangles inside their buffer or image, but
+// nothing here relies on it: every rectangle is cut to the buffer (not to
+// the clip rectangle, which the fills ignore) or to the image, sizes of zero
+// or less fill nothing, and a missing buffer or pixel array is left alone.
+// Levels below 0 act as 0 (nothing changes), levels above 32 as 32.
+#include "blit/buffer_extent.h"
+#include "color/blend.h"
+#include "core/context.h"
+
+#include <velt/velt.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using fx_impl::Interval;
+
+// The colour replaces the target pixel.
+struct StoreColour {
+    // Every row comes out the same, so rows after the first are copies.
+    static constexpr bool kRowsAlike = true;
+    std::uint16_t colour;
+
+    // A few single stores, then memcpy doubles the filled part: the C
+    // library's copy uses the widest stores the processor has, which a
+    // 16-bit store loop does not get at our optimisation level.
+    void operator()(std::uint16_t* row, std::int64_t count) const
+    {
+        if (count <= 0) {
+            return;
+        }
+        const auto total = static_cast<std::size_t>(count);
+        std::size_t filled = std::min<std::size_t>(total, 32);
+        std::fill_n(row, filled, colour);
+        while (filled < total) {
+            const std::size_t n = std::min(filled, total - filled);
+            std::memcpy(row + filled, row, n * sizeof(std::uint16_t));
+            filled += n;
+        }
+    }
+};
+
+// level/32 of the colour mixed into the target pixel; the tables of both
+// weights are picked once per fill.
+struct BlendColour {
+    static constexpr bool kRowsAlike = false;
+    const std::uint32_t* keepTables;
+    const std::uint32_t* colourTables;
+    std::uint16_t colour;
+
+    void operator()(std::uint16_t* row, std::int64_t count) const
+    {
+        for (std::int64_t i = 0; i < count; ++i) {
+            row[i] = static_cast<std::uint16_t>(fx_impl::BlendWithTables(keepTables, colourTables, row[i], colour));
+        }
+    }
+};
+
+// Applies `rule` to the rectangle `columns` x `rows` of a buffer whose rows
+// are `stride` pixels apart. The rectangle is already cut to the buffer.
+template <class Rule>
+void FillRows(std::uint16_t* base, std::int64_t stride, Interval columns, Interval rows, const Rule& rule)
+{
+    if (columns.Empty() || rows.Empty()) {
+        return;
+    }
+    std::uint16_t* const first = base + rows.begin * stride + columns.begin;
+    const std::int64_t count = columns.Length();
+    rule(first, count);
+    for (std::int64_t r = 1; r < rows.Length(); ++r) {
+        std::uint16_t* const row = first + r * stride;
+        if constexpr (Rule::kRowsAlike) {
+            std::memcpy(row, first, static_cast<std::size_t>(count) * sizeof(std::uint16_t));
+        } else {
+            rule(row, count);
+        }
+    }
+}
+
+// Sets the draw target from bit 0x2 and answers whether it may be written:
+// a rotated screen buffer is never filled.
+std::uint16_t* ChooseFillTarget(int flags)
+{
+    auto& c = fx_impl::context;
+    const bool toBackBuffer = (flags & 0x2) != 0;
+    c.drawTarget = toBackBuffer ? c.backBuffer : c.screenBuffer;
+    if (c.orientation != 0 && !toBackBuffer) {
+        return nullptr;
+    }
+    return c.drawTarget;
+}
+
+std::int64_t ImagePixels(const fx::Image& image)
+{
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
+        return 0;
+    }
+    return std::int64_t{image.width} * image.height;
+}
+
+} // namespace
+
+namespace fx {
+
+void FillColor(unsigned short colour, int flags)
+{
+    const auto& c = fx_impl::context;
+    if (!c.initialised) {
+        return;
+    }
+    std::uint16_t* target = ChooseFillTarget(flags);
+    if (target == nullptr) {
+        return;
+    }
+    // The whole buffer regardless of window and clip rectangle.
+    const std::int64_t count = std::clamp<std::int64_t>(c.pixelCount, 0, fx_impl::BufferPixels());
+    StoreColour{colour}(target, count);
+}
+
+void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int flags)
+{
+    const auto& c = fx_impl::context;
+    if (!c.initialised) {
+        return;
+    }
+    std::uint16_t* target = ChooseFillTarget(flags);
+    if (target == nullptr || level <= 0) {
+        return;
+    }
+    const Interval columns =
+        fx_impl::Intersect(fx_impl::Run(std::int64_t{x} + c.windowRect.left, w), {0, c.screenWidth});
+    const Interval rows = fx_impl::Intersect(fx_impl::Run(std::int64_t{y} + c.windowRect.top, h), {0, c.screenHeight});
+    if (level >= 32) {
+        // Level 32 would blend to the colour itself; storing it is the same
+        // and skips the tables.
+        FillRows(target, c.screenWidth, columns, rows, StoreColour{colour});
+        return;
+    }
+    FillRows(target, c.screenWidth, columns, rows,
+             BlendColour{fx_impl::LevelTables(32 - level), fx_impl::LevelTables(level), colour});
+}
+
+void FillColor(Image& image, unsigned short colour)
+{
+    if (!fx_impl::context.initialised) {
+        return;
+    }
+    StoreColour{colour}(image.pixels, ImagePixels(image));
+}
+
+void FillColor(Image& image, int x, int y, int w, int h, unsigned short colour)
+{
+    if (!fx_impl::context.initialised || ImagePixels(image) == 0) {
+        return;
+    }
+    const Interval columns = fx_impl::Intersect(fx_impl::Run(x, w), {0, image.width});
+    const Interval rows = fx_impl::Intersect(fx_impl::Run(y, h), {0, image.height});
+    FillRows(image.pixels, image.width, columns, rows, StoreColour{colour});
+}
+
+} // namespace fx
