@@ -136,6 +136,11 @@ int main(int argc, char** argv)
         return 0;
     }
     shell::ApplyRunOptions(options);
+    if (options.frames == 0 && plat::CurrentBackend() == plat::Backend::Memory)
+        std::fprintf(stderr,
+                     "%s: no desktop window: drawing on the in-memory display until stopped"
+                     " (--frames N ends after N frames, --screenshot FILE keeps the last)\n",
+                     name);
 
     std::wstring commandLine = WideCommandLine(argc, argv);
     const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
