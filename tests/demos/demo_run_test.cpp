@@ -209,7 +209,9 @@ TEST_F(DemoRun, StartUpFailureEndsWithExitCodeZeroAndShowsNothing)
         SCOPED_TRACE(failure);
         fs::remove(Screenshot());
         for (const char* program : {VELT_PELLION, VELT_TORVANE, VELT_QUILLET}) {
-            const RunResult result = Run(program, {"--fail", failure, "--frames", "2", "--report-fps"});
+            // The fast clock keeps Torvane's first paint short.
+            const RunResult result =
+                Run(program, {"--fail", failure, "--frames", "2", "--clock-step", "100", "--report-fps"});
             EXPECT_EQ(result.exitCode, 0) << program << "\n" << result.output;
             // Showing the window sends one paint message before the library
             // is started; nothing more comes.
