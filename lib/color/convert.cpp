@@ -15,13 +15,25 @@ unsigned long Color565To8888(unsigned short c)
 
 namespace fx {
 
+namespace {
+// Truncation toward zero of a channel product. A product no int can hold
+// (NaN, infinities, huge values) would be undefined to convert; it gives
+// channel 0, as the x86 conversion's 0x80000000 cut to any width does.
+int TruncateChannel(float product)
+{
+    if (!(product > -2147483648.0f && product < 2147483648.0f))
+        return 0;
+    return static_cast<int>(product);
+}
+} // namespace
+
 unsigned short GetColor(float r, float g, float b)
 {
     // Single-precision products truncated toward zero and cut to the
     // channel's width, so 2.0 wraps rather than saturating.
-    const int red = static_cast<int>(r * 31.0f);
-    const int green = static_cast<int>(g * 63.0f);
-    const int blue = static_cast<int>(b * 31.0f);
+    const int red = TruncateChannel(r * 31.0f);
+    const int green = TruncateChannel(g * 63.0f);
+    const int blue = TruncateChannel(b * 31.0f);
     return static_cast<unsigned short>(((red & 0x1F) << 11) | ((green & 0x3F) << 5) | (blue & 0x1F));
 }
 

@@ -3,6 +3,7 @@
 #include "core/context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace fx_impl {
@@ -40,8 +41,13 @@ void ClipPlacement(const fx::Image& image, Placement& placement, std::int64_t& c
         w = clip.right - x;
     if (y + h > clip.bottom)
         h = clip.bottom - y;
-    placement = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(w),
-                 static_cast<std::int32_t>(h)};
+    // x and y now lie in 32 bits. A placement wholly before the clip
+    // rectangle can leave w or h below the 32-bit range: saturate, so that it
+    // stays negative (nothing to draw) instead of wrapping to a huge size.
+    const auto narrow = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    placement = {narrow(x), narrow(y), narrow(w), narrow(h)};
 }
 
 } // namespace fx_impl

@@ -1,0 +1,228 @@
+// Image records: creation, re-creation, release, exhaustion and moves.
+#include "blit/image.h"
+#include "core/context.h"
+
+#include <velt/velt.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+// A copy would free the same arrays twice.
+static_assert(!std::is_copy_constructible_v<fx::Image>);
+static_assert(!std::is_copy_assignable_v<fx::Image>);
+static_assert(std::is_nothrow_move_constructible_v<fx::Image>);
+static_assert(std::is_nothrow_move_assignable_v<fx::Image>);
+
+namespace {
+
+// Writes every element, so that an array shorter than its size shows under
+// the address sanitizer.
+void Touch(fx::Image& image)
+{
+    const std::size_t n = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    for (std::size_t i = 0; i < n; ++i) {
+        image.pixels[i] = static_cast<unsigned short>(i);
+        if (image.alpha)
+            image.alpha[i] = static_cast<unsigned char>(i % 33);
+    }
+}
+
+TEST(CreateImage, ReplacesBothArraysWithPixelsOnly)
+{
+    fx::Image image;
+    fx::CreateImage(image, 7, 5, true);
+    Touch(image);
+    image.widthPadded = true;
+    fx::CreateImage(image, 4, 3, false);
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.alpha, nullptr);
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 3);
+    EXPECT_TRUE(image.widthPadded) << "CreateImage does not touch widthPadded";
+    Touch(image);
+}
+
+TEST(CreateImage, WithAlphaGivesAPlaneOfTheSameSize)
+{
+    fx::Image image;
+    fx::CreateImage(image, 4, 3, true);
+    ASSERT_NE(image.pixels, nullptr);
+    ASSERT_NE(image.alpha, nullptr);
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 3);
+    Touch(image);
+}
+
+TEST(CreateImage, WorksBeforeStartUp)
+{
+    ASSERT_FALSE(fx_impl::context.initialised);
+    fx::Image image;
+    fx::CreateImage(image, 16, 16, true);
+    EXPECT_NE(image.pixels, nullptr);
+    EXPECT_NE(image.alpha, nullptr);
+    Touch(image);
+}
+
+TEST(CreateImage, ZeroSizeGivesAnImageOfNoPixels)
+{
+    const std::pair<int, int> sizes[] = {{0, 0}, {0, 10}, {10, 0}};
+    for (auto [w, h] : sizes) {
+        fx::Image image;
+        fx::CreateImage(image, w, h, true);
+        EXPECT_EQ(image.width, w);
+        EXPECT_EQ(image.height, h);
+    }
+}
+
+struct ExhaustionCase {
+    int width;
+    int height;
+};
+
+// Sizes that no allocation can serve: negative sides, and products beyond
+// 0x7FFFFFFF elements taken in 64 bits (so that a 32-bit product that wraps
+// to something small does not slip through).
+const ExhaustionCase kExhaustion[] = {
+    {-1, 5},
+    {5, -1},
+    {-1, -1},
+    {INT_MIN, 1},
+    {-3, 0},
+    {0x10000, 0x10000}, // 2^32: wraps to 0 in 32 bits
+    {0x10000, 0x10001}, // wraps to 0x10000 in 32 bits
+    {0x8000, 0x10000},  // 2^31
+    {46341, 46341},     // just over 2^31
+    {INT_MAX, 2},
+    {INT_MAX, INT_MAX},
+    {INT_MIN, INT_MIN}, // wraps to 0 in 32 bits, positive in 64
+};
+
+TEST(CreateImage, ThrowsIntOneWhenMemoryRunsOut)
+{
+    for (const auto& c : kExhaustion) {
+        for (bool withAlpha : {false, true}) {
+            fx::Image image;
+            fx::CreateImage(image, 3, 3, true);
+            image.widthPadded = true;
+            bool thrown = false;
+            try {
+                fx::CreateImage(image, c.width, c.height, withAlpha);
+            } catch (int code) {
+                thrown = true;
+                EXPECT_EQ(code, 1);
+            }
+            SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " alpha " << withAlpha);
+            EXPECT_TRUE(thrown);
+            // The old arrays are gone (the leak checker sees a lost one), the
+            // new size is already recorded, and nothing new is held.
+            EXPECT_EQ(image.pixels, nullptr);
+            EXPECT_EQ(image.alpha, nullptr);
+            EXPECT_EQ(image.width, c.width);
+            EXPECT_EQ(image.height, c.height);
+            EXPECT_TRUE(image.widthPadded);
+        }
+    }
+}
+
+TEST(ElementCount, Cases)
+{
+    struct Case {
+        int w, h;
+        std::int64_t want;
+    };
+    const Case cases[] = {
+        {4, 3, 12},
+        {0, 0, 0},
+        {0, 7, 0},
+        {1, INT_MAX, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {0x10000, 0x8000 - 1, 0x7FFF0000},
+        {-1, 5, -1},
+        {5, -1, -1},
+        {-1, -1, -1},
+        {-1, 0, -1},
+        {0x10000, 0x10000, -1},
+        {0x8000, 0x10000, -1},
+        {46341, 46341, -1},
+        {INT_MIN, INT_MIN, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fx_impl::ElementCount(c.w, c.h), c.want) << c.w << " x " << c.h;
+    }
+}
+
+TEST(ReleaseImage, FreesBothArraysAndKeepsTheFields)
+{
+    fx::Image image;
+    fx::CreateImage(image, 6, 2, true);
+    image.widthPadded = true;
+    fx_impl::ReleaseImage(image);
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.alpha, nullptr);
+    EXPECT_EQ(image.width, 6);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_TRUE(image.widthPadded);
+    fx_impl::ReleaseImage(image); // twice is harmless
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.alpha, nullptr);
+    EXPECT_EQ(image.width, 6);
+}
+
+TEST(ReleaseImage, EmptyImageIsHarmless)
+{
+    fx::Image image;
+    fx_impl::ReleaseImage(image);
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.alpha, nullptr);
+}
+
+TEST(ImageMove, ConstructionTakesTheArrays)
+{
+    fx::Image from;
+    fx::CreateImage(from, 5, 4, true);
+    from.widthPadded = true;
+    unsigned short* pixels = from.pixels;
+    unsigned char* alpha = from.alpha;
+    fx::Image to(std::move(from));
+    EXPECT_EQ(to.pixels, pixels);
+    EXPECT_EQ(to.alpha, alpha);
+    EXPECT_EQ(to.width, 5);
+    EXPECT_EQ(to.height, 4);
+    EXPECT_TRUE(to.widthPadded);
+    EXPECT_EQ(from.pixels, nullptr);
+    EXPECT_EQ(from.alpha, nullptr);
+    Touch(to);
+}
+
+TEST(ImageMove, AssignmentFreesTheTargetsArrays)
+{
+    fx::Image from, to;
+    fx::CreateImage(from, 5, 4, false);
+    fx::CreateImage(to, 9, 9, true); // lost here would show as a leak
+    unsigned short* pixels = from.pixels;
+    to = std::move(from);
+    EXPECT_EQ(to.pixels, pixels);
+    EXPECT_EQ(to.alpha, nullptr);
+    EXPECT_EQ(to.width, 5);
+    EXPECT_EQ(to.height, 4);
+    EXPECT_EQ(from.pixels, nullptr);
+    EXPECT_EQ(from.alpha, nullptr);
+    Touch(to);
+}
+
+TEST(ImageMove, SelfAssignmentKeepsTheArrays)
+{
+    fx::Image image;
+    fx::CreateImage(image, 3, 3, true);
+    unsigned short* pixels = image.pixels;
+    fx::Image& alias = image;
+    image = std::move(alias);
+    EXPECT_EQ(image.pixels, pixels);
+    Touch(image);
+}
+
+} // namespace
