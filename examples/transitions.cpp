@@ -48,8 +48,8 @@ enum class Kind { Rotate, Turn, Scroll, FadeToImage, FadeToColour };
 struct Transition {
     const char* name; // the strip is transitions-<name>.png
     Kind kind;
-    int angle;        // Rotate and Turn
-    int flags;        // Rotate, Turn and Scroll
+    int angle; // Rotate and Turn
+    int flags; // Rotate, Turn and Scroll
 };
 
 // x: about the horizontal axis (or the hinge on the horizontal centre line);
@@ -109,18 +109,17 @@ struct Options {
     bool help = false;
 };
 
-constexpr const char* kUsage =
-    "usage: velt_transitions [options]\n"
-    "  --resources DIR       folder of the pictures (default: Resources in the\n"
-    "                        install folder named by the registry's VELT_PATH)\n"
-    "  --strip DIR           write DIR/transitions-NAME.png, five frames of each\n"
-    "                        transition (in-memory display)\n"
-    "  --duration MS         length of each transition (default 1000)\n"
-    "  --display memory|sdl  the in-memory panel or a desktop window\n"
-    "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
-    "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
-    "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
-    "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
+constexpr const char* kUsage = "usage: velt_transitions [options]\n"
+                               "  --resources DIR       folder of the pictures (default: Resources in the\n"
+                               "                        install folder named by the registry's VELT_PATH)\n"
+                               "  --strip DIR           write DIR/transitions-NAME.png, five frames of each\n"
+                               "                        transition (in-memory display)\n"
+                               "  --duration MS         length of each transition (default 1000)\n"
+                               "  --display memory|sdl  the in-memory panel or a desktop window\n"
+                               "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
+                               "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
+                               "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
+                               "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& value)
 {
@@ -242,7 +241,7 @@ struct Run {
     int screenWidth = 0;
     int screenHeight = 0;
     std::vector<Injection> injections;
-    int callbackCalls = 0;    // over the whole run, for the injections
+    int callbackCalls = 0; // over the whole run, for the injections
     bool inTransition = false;
     bool stopped = false;
 
@@ -250,9 +249,9 @@ struct Run {
     // frame callback moves on to the time of the next frame.
     bool virtualClock = false;
     std::uint32_t now = 0;
-    std::uint32_t start = 0;  // `now` when the current transition starts
+    std::uint32_t start = 0; // `now` when the current transition starts
     int duration = 1000;
-    int calls = 0;            // callback calls in the current transition
+    int calls = 0; // callback calls in the current transition
     bool asksAfterDrawing = false;
     std::vector<std::vector<std::uint16_t>> frames;
 };
@@ -399,8 +398,8 @@ bool LoadPictures(Pictures& pictures, const std::wstring& folder)
         const std::wstring path = folder + w.file;
         if (!fx::LoadImageW(*w.image, path.c_str(), w.width, w.height, 0) || w.image->width != w.width ||
             w.image->height != w.height) {
-            std::fprintf(stderr, "velt_transitions: could not load %s (device path %s)\n",
-                         plat::MapPath(path).c_str(), Narrow(path).c_str());
+            std::fprintf(stderr, "velt_transitions: could not load %s (device path %s)\n", plat::MapPath(path).c_str(),
+                         Narrow(path).c_str());
             return false;
         }
     }
@@ -412,8 +411,8 @@ bool LoadPictures(Pictures& pictures, const std::wstring& folder)
 bool WriteStrip(const std::string& folder, const char* name)
 {
     if (static_cast<int>(run.frames.size()) != kStripFrames) {
-        std::fprintf(stderr, "velt_transitions: %s drew %zu of the %d frames of its strip\n", name,
-                     run.frames.size(), kStripFrames);
+        std::fprintf(stderr, "velt_transitions: %s drew %zu of the %d frames of its strip\n", name, run.frames.size(),
+                     kStripFrames);
         return false;
     }
     const int w = run.screenWidth;
@@ -548,9 +547,8 @@ int Main(const Options& options)
     windowClass.lpszClassName = L"VeltTransitions";
     if (RegisterClassW(&windowClass) == 0)
         return 1;
-    run.window = CreateWindowExW(WS_EX_TOPMOST, L"VeltTransitions", L"", WS_POPUP, 0, 0,
-                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+    run.window = CreateWindowExW(WS_EX_TOPMOST, L"VeltTransitions", L"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                 GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, windowClass.hInstance, nullptr);
     if (run.window == nullptr) {
         std::fprintf(stderr, "velt_transitions: the window could not be created\n");
         return 1;
@@ -593,6 +591,9 @@ int Main(const Options& options)
         } while (desktop && !run.stopped);
         if (run.stopped)
             std::printf("velt_transitions: ended after %d frame callbacks\n", run.callbackCalls);
+        else if (!desktop && !options.strip)
+            std::printf("velt_transitions: no desktop window: ran every transition once on the in-memory display"
+                        " (--strip DIR writes five frames of each)\n");
     }
     fx::GraphRelease();
     DestroyWindow(run.window);

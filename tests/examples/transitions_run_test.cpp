@@ -269,8 +269,8 @@ TEST_F(TransitionsRun, MissingPicturesEndWithOneAndNoStrips)
 {
     fs::create_directories(scratch / "empty");
     fs::copy_file(fs::path(Resources()) / "back.jpg", scratch / "empty" / "back.jpg");
-    const RunResult run = RunShowcase({"--resources", (scratch / "empty").string(), "--strip", strips.string()},
-                                      Registry());
+    const RunResult run =
+        RunShowcase({"--resources", (scratch / "empty").string(), "--strip", strips.string()}, Registry());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("fox.jpg"), std::string::npos) << run.output;
     EXPECT_TRUE(FilesIn(strips).empty());
