@@ -126,10 +126,12 @@ void DrawStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std::
 void FillArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, unsigned short colour, int level)
 {
     const auto& c = context;
-    const std::int64_t x0 = std::max<std::int64_t>({x, c.clipRect.left, 0});
-    const std::int64_t y0 = std::max<std::int64_t>({y, c.clipRect.top, 0});
-    const std::int64_t x1 = std::min<std::int64_t>({x + w, c.clipRect.right, c.screenWidth});
-    const std::int64_t y1 = std::min<std::int64_t>({y + h, c.clipRect.bottom, c.screenHeight});
+    // The colour fill knows no clip rectangle; only the back buffer's edges
+    // bound it.
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(x + w, c.screenWidth);
+    const std::int64_t y1 = std::min<std::int64_t>(y + h, c.screenHeight);
     if (x0 >= x1 || y0 >= y1)
         return;
     fx::FillColor(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),

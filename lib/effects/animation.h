@@ -107,7 +107,7 @@ void DrawWholeAtLevel(const fx::Image& image, std::int64_t x, std::int64_t y, in
 void DrawRows(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t first, std::int64_t end);
 void DrawColumns(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t first, std::int64_t end);
 void DrawStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
-// The colour blended at `level` over (x, y, w, h), cut to the clip rectangle.
+// The colour blended at `level` over (x, y, w, h), cut to the back buffer.
 void FillArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, unsigned short colour, int level);
 
 namespace detail {

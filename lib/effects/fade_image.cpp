@@ -2,9 +2,9 @@
 // image or to a colour, through the 33 levels of the blend tables. Only that
 // rectangle is redrawn and presented.
 //
-// The colour is laid over the rectangle cut to the clip rectangle (and so to
-// the back buffer), like the images it fades from; a rectangle reaching
-// off the back buffer is faded where it lies on it. A second image larger
+// The colour is laid over the rectangle with the colour fill, which ignores
+// the clip rectangle; a rectangle reaching off the back buffer is faded
+// where it lies on it. A second image larger
 // than the first is drawn whole at the end but only the first image's
 // rectangle is presented.
 #include "effects/animation.h"
