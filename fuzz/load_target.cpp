@@ -6,6 +6,7 @@
 
 #include <velt/velt.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -72,6 +73,33 @@ unsigned TouchRecord(const fx::Image& image)
 // Keeps the reads of TouchRecord from being optimised away.
 volatile unsigned touched = 0;
 
+// Bitmaps the service would really make between 1 and 64 megapixels are
+// legal but take a second or more each under the sanitizers; the target
+// leaves them out to keep its pace. Sizes past the limits are still asked
+// for (they must be refused before any large allocation), and so are the
+// limits' own edges at 16384 pixels a side.
+constexpr double kQuickPixels = 1024.0 * 1024;
+
+bool SlowButLegal(const plat::imaging::PictureInfo& picture, double w, double h, bool covering)
+{
+    if (!(w >= 1.0 && h >= 1.0 && w < 2147483648.0 && h < 2147483648.0))
+        return false;
+    w = std::trunc(w);
+    h = std::trunc(h);
+    if (covering) {
+        // The decoded size of the covering load, worked out as the loader
+        // does (in float, by the side that grows more).
+        const float sw = static_cast<float>(picture.width);
+        const float sh = static_cast<float>(picture.height);
+        const float s = (w - sw) > (h - sh) ? static_cast<float>(w) / sw : static_cast<float>(h) / sh;
+        w = std::trunc(sw * s);
+        h = std::trunc(sh * s);
+    }
+    const double area = w * h;
+    return area > kQuickPixels && area <= static_cast<double>(plat::imaging::kMaxPixels) &&
+           w <= plat::imaging::kMaxSide + 1.0 && h <= plat::imaging::kMaxSide + 1.0;
+}
+
 } // namespace
 
 int RunLoadInput(plat::imaging::FileFormat format, const std::uint8_t* data, std::size_t size)
@@ -83,6 +111,27 @@ int RunLoadInput(plat::imaging::FileFormat format, const std::uint8_t* data, std
     int height = in.Short();
     const int extra = in.Byte();
     if (plat::imaging::SniffFormat(in.Rest(), in.Left()) != format)
+        return -1;
+
+    plat::imaging::PictureInfo picture;
+    const bool opens = plat::imaging::ReadPictureInfo(in.Rest(), in.Left(), &picture);
+    const bool covering = (flags & 0x400) == 0;
+    double targetWidth = 0;
+    double targetHeight = 0;
+    if (route & 1) {
+        targetWidth = picture.width * Scale(extra >> 3, width);
+        targetHeight = picture.height * Scale(extra >> 3, height);
+    } else {
+        if (extra & 7)
+            width = kSpecialSizes[extra & 7];
+        if ((extra >> 3) & 7)
+            height = kSpecialSizes[(extra >> 3) & 7];
+        const double factor = (flags & 0x4) ? 0.5 : (flags & 0x2) ? 2.0 : 1.0;
+        const bool ownSize = width < 0 || height < 0;
+        targetWidth = (ownSize ? picture.width : static_cast<double>(width)) * factor;
+        targetHeight = (ownSize ? picture.height : static_cast<double>(height)) * factor;
+    }
+    if (opens && SlowButLegal(picture, targetWidth, targetHeight, covering))
         return -1;
 
     Session& session = TheSession();
@@ -105,10 +154,6 @@ int RunLoadInput(plat::imaging::FileFormat format, const std::uint8_t* data, std
             Trace("load %g x %g hint %d flags %#x: %s, %d x %d%s\n", scaleX, scaleY, static_cast<int>(hint), flags,
                   loaded ? "loaded" : "refused", image.width, image.height, image.alpha ? " with alpha" : "");
         } else {
-            if (extra & 7)
-                width = kSpecialSizes[extra & 7];
-            if ((extra >> 3) & 7)
-                height = kSpecialSizes[(extra >> 3) & 7];
             const bool loaded = fx::LoadImageW(image, path.c_str(), width, height, flags);
             Trace("load %d x %d flags %#x: %s, %d x %d%s\n", width, height, flags, loaded ? "loaded" : "refused",
                   image.width, image.height, image.alpha ? " with alpha" : "");

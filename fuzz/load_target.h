@@ -15,7 +15,9 @@
 //   bytes 8...  the file
 //
 // The file goes through LoadImageW itself, from a file in a folder of the
-// fuzzing process that stands for the device root.
+// fuzzing process that stands for the device root. Inputs whose bitmap
+// would be legal but over a megapixel are rejected unrun, for speed (see
+// SlowButLegal); the ones over the limits run.
 #pragma once
 
 #include "platform/picture.h"
