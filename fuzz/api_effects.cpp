@@ -109,7 +109,7 @@ std::uint32_t FuzzClock()
     return ReadClock();
 }
 
-void RunEffect(fx::Image* images, FuzzInput& in)
+void RunEffect(fx::Image* images, FuzzInput& in, bool run)
 {
     const int kind = in.Byte();
     fx::Image& from = images[in.Byte() % 4];
@@ -141,6 +141,8 @@ void RunEffect(fx::Image* images, FuzzInput& in)
         tagRECT fromRect = Rectangle(in);
         tagRECT toRect = Rectangle(in);
         const int angle = Angle(in);
+        if (!run)
+            break;
         if (callback)
             fx::RotateImage(from, fromRect, to, toRect, background, angle, duration, flags, callback);
         else
@@ -149,6 +151,8 @@ void RunEffect(fx::Image* images, FuzzInput& in)
     }
     case 1: {
         const int angle = Angle(in);
+        if (!run)
+            break;
         if (callback)
             fx::TurnImage(from, to, x, y, background, angle, duration, flags, callback);
         else
@@ -156,12 +160,16 @@ void RunEffect(fx::Image* images, FuzzInput& in)
         break;
     }
     case 2:
+        if (!run)
+            break;
         if (callback)
             fx::ScrollImage(from, to, x, y, duration, flags, callback);
         else
             fx::ScrollImage(from, to, x, y, duration, flags);
         break;
     case 3:
+        if (!run)
+            break;
         if (callback)
             fx::FadeImage(from, to, x, y, duration, callback);
         else
@@ -169,6 +177,8 @@ void RunEffect(fx::Image* images, FuzzInput& in)
         break;
     default: {
         const auto colour = in.Take<std::uint16_t>();
+        if (!run)
+            break;
         if (callback)
             fx::FadeImage(from, colour, x, y, duration, callback);
         else

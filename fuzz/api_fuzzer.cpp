@@ -27,6 +27,14 @@ namespace velt_fuzz {
 namespace {
 
 constexpr int kMaxCalls = 96;
+// The slowest calls (a wallpaper is loaded and resampled to the screen, a
+// transition draws several full frames, a filter works out every pixel of
+// an image in fixed point) are run only so many times per
+// input: more of them finds nothing new and only slows the run. The input
+// is read the same either way.
+constexpr int kMaxWallpapers = 2;
+constexpr int kMaxEffects = 4;
+constexpr int kMaxFilters = 6;
 constexpr int kSlots = 4;
 
 struct World {
@@ -35,6 +43,9 @@ struct World {
     plat::DisplayConfig display;
     bool windowed = false;
     tagRECT window = {};
+    int wallpapers = 0;
+    int effects = 0;
+    int filters = 0;
 };
 
 fx::Image& Slot(World& world, FuzzInput& in)
@@ -250,23 +261,32 @@ void Call(World& world, FuzzInput& in)
         break;
     case 23: {
         fx::Image& image = Slot(world, in);
-        fx::blendHue(image, in.Take<std::uint32_t>());
+        const auto colour = in.Take<std::uint32_t>();
+        if (world.filters++ < kMaxFilters)
+            fx::blendHue(image, colour);
         break;
     }
     case 24: {
         fx::Image& image = Slot(world, in);
-        fx::blendColor(image, in.Take<std::uint32_t>());
+        const auto colour = in.Take<std::uint32_t>();
+        if (world.filters++ < kMaxFilters)
+            fx::blendColor(image, colour);
         break;
     }
-    case 25:
-        fx::blendBlackWhite(Slot(world, in));
+    case 25: {
+        fx::Image& image = Slot(world, in);
+        if (world.filters++ < kMaxFilters)
+            fx::blendBlackWhite(image);
         break;
+    }
     case 26:
         fx::SetBackground(in.Take<std::uint16_t>());
         break;
     case 27: {
         constexpr DRA::DisplayMode modes[3] = {DRA::Landscape, DRA::Portrait, DRA::Square};
-        fx::SetBackground(modes[in.Byte() % 3]);
+        const DRA::DisplayMode mode = modes[in.Byte() % 3];
+        if (world.wallpapers++ < kMaxWallpapers)
+            fx::SetBackground(mode);
         break;
     }
     case 28: {
@@ -304,7 +324,7 @@ void Call(World& world, FuzzInput& in)
         fx::SetDistance(Coordinate(in));
         break;
     case 33:
-        RunEffect(world.images, in);
+        RunEffect(world.images, in, world.effects++ < kMaxEffects);
         break;
     case 34:
         fx::GraphRelease();

@@ -18,8 +18,9 @@ void ArmClock(std::uint32_t start);
 std::uint32_t FuzzClock();
 
 // One transition chosen by the input, on three of the four image slots
-// (which may be one and the same image).
-void RunEffect(fx::Image* images, FuzzInput& in);
+// (which may be one and the same image); its arguments are read from the
+// input also when it is not `run`.
+void RunEffect(fx::Image* images, FuzzInput& in, bool run);
 
 int RunApiInput(const std::uint8_t* data, std::size_t size);
 

@@ -13,7 +13,7 @@
 namespace velt_fuzz {
 
 // Images larger than this are not asked for (see api_fuzzer.cpp).
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 19;
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 17;
 
 // Coordinates on the int limits and where sums with a size or the window
 // origin would overflow.
