@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev libsdl2-dev
-  xvfb clang
+  xvfb clang libclang-rt-14-dev valgrind time
   xdotool imagemagick python3-pil
 )
 missing=()
