@@ -7,6 +7,7 @@
 #include "blit/blit_rules.h"
 #include "blit/stretch_stepping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,29 +21,37 @@ inline void DrawRow(const Rule& rule, std::uint16_t* target, const std::uint16_t
     if constexpr (Rule::kCopies) {
         std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
     } else {
-        for (std::int64_t i = 0; i < n; ++i) {
-            if constexpr (Rule::kReadsAlpha) {
-                target[i] = rule(target[i], source[i], alpha[i]);
-            } else {
-                target[i] = rule(target[i], source[i], 0);
-            }
-        }
+        rule.Row(target, source, alpha, n);
     }
 }
 
-// One row of n pixels whose source columns come from a table.
+// One row of n pixels whose source columns come from a table. A blending
+// rule gets its source pixels (and levels) gathered into a short run on the
+// stack first, so that it can blend a span at a time.
 template <class Rule>
 inline void DrawSampledRow(const Rule& rule, std::uint16_t* target, const std::uint16_t* sourceRow,
                            const std::uint8_t* alphaRow, const std::int32_t* columns, std::int32_t n)
 {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t c = columns[i];
-        if constexpr (Rule::kCopies) {
-            target[i] = sourceRow[c];
-        } else if constexpr (Rule::kReadsAlpha) {
-            target[i] = rule(target[i], sourceRow[c], alphaRow[c]);
-        } else {
-            target[i] = rule(target[i], sourceRow[c], 0);
+    if constexpr (Rule::kCopies) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            target[i] = sourceRow[columns[i]];
+        }
+    } else {
+        constexpr std::int32_t kRun = 256;
+        std::uint16_t source[kRun];
+        std::uint8_t alpha[Rule::kReadsAlpha ? kRun : 1];
+        for (std::int32_t start = 0; start < n; start += kRun) {
+            const std::int32_t count = std::min(kRun, n - start);
+            const std::int32_t* run = columns + start;
+            for (std::int32_t i = 0; i < count; ++i) {
+                source[i] = sourceRow[run[i]];
+            }
+            if constexpr (Rule::kReadsAlpha) {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    alpha[i] = alphaRow[run[i]];
+                }
+            }
+            rule.Row(target + start, source, Rule::kReadsAlpha ? alpha : nullptr, count);
         }
     }
 }

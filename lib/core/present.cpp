@@ -1,4 +1,5 @@
 #include "core/context.h"
+#include "core/present_turn.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +8,8 @@ namespace fx_impl {
 namespace {
 
 // Copies the back-buffer rectangle [x0, x1) x [y0, y1) (screen coordinates,
-// already on the screen) into the screen buffer through its layout. The
-// rotated layouts are walked column by column so that the writes run along
-// a display row.
+// already on the screen) into the screen buffer through its layout; the
+// rotated layouts through the quarter turn of the instruction set in force.
 void PresentRect(int x0, int y0, int x1, int y1)
 {
     const auto& c = context;
@@ -25,15 +25,8 @@ void PresentRect(int x0, int y0, int x1, int y1)
             std::memcpy(screen + y * pitch + x0, back + y * pitch + x0, bytes);
         return;
     }
-    for (int x = x0; x < x1; ++x) {
-        const unsigned short* source = back + y0 * pitch + x;
-        unsigned short* target = screen + layout.origin + x * layout.xStep + y0 * layout.yStep;
-        for (int y = y0; y < y1; ++y) {
-            *target = *source;
-            source += pitch;
-            target += layout.yStep;
-        }
-    }
+    ChosenTurn()(back + y0 * pitch + x0, pitch, screen + layout.origin + x0 * layout.xStep + y0 * layout.yStep,
+                 layout.xStep, layout.yStep, x1 - x0, y1 - y0);
 }
 
 } // namespace
