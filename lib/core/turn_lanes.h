@@ -28,37 +28,66 @@ inline Pixels8 Load8(const std::uint16_t* p)
 
 inline void Store8(std::uint16_t* p, Pixels8 v) { std::memcpy(p, &v, sizeof v); }
 
-inline void TurnTile(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-                     std::int64_t yStep)
+inline Pixels8 Low16(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); }
+inline Pixels8 High16(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15); }
+inline Pixels8 Low32(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11); }
+inline Pixels8 High32(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15); }
+inline Pixels8 Low64(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); }
+inline Pixels8 High64(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); }
+
+// Written out in full: the compiler keeps all sixteen vectors in registers
+// only when no array or loop stands between them.
+template <int kRowStep>
+inline void TurnTile(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep)
 {
-    Pixels8 r[8];
-    for (int i = 0; i < 8; ++i) {
-        r[i] = Load8(source + (yStep > 0 ? i : 7 - i) * pitch);
-    }
-    Pixels8 a[8];
-    for (int i = 0; i < 8; i += 2) {
-        a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 2, 10, 3, 11);
-        a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 4, 12, 5, 13, 6, 14, 7, 15);
-    }
-    // a[0] = rows 0,1 columns 0-3; a[1] = rows 0,1 columns 4-7; a[2], a[3]
-    // the same for rows 2,3 ...
-    Pixels8 b[8];
-    for (int i = 0; i < 8; i += 4) {
-        b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 2, 3, 10, 11);
-        b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 4, 5, 12, 13, 6, 7, 14, 15);
-        b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 2, 3, 10, 11);
-        b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 4, 5, 12, 13, 6, 7, 14, 15);
-    }
-    // b[0] = rows 0-3 of columns 0,1; b[1] columns 2,3; ... b[4..7] rows 4-7.
-    std::uint16_t* const first = target + (yStep > 0 ? 0 : -7);
-    for (int c = 0; c < 4; ++c) {
-        Store8(first + (2 * c) * xStep, __builtin_shufflevector(b[c], b[c + 4], 0, 1, 2, 3, 8, 9, 10, 11));
-        Store8(first + (2 * c + 1) * xStep, __builtin_shufflevector(b[c], b[c + 4], 4, 5, 6, 7, 12, 13, 14, 15));
-    }
+    // Rows in the order they go down a display row.
+    const std::uint16_t* row0 = kRowStep > 0 ? source : source + 7 * pitch;
+    const std::int64_t step = kRowStep > 0 ? pitch : -pitch;
+    const Pixels8 r0 = Load8(row0);
+    const Pixels8 r1 = Load8(row0 + step);
+    const Pixels8 r2 = Load8(row0 + 2 * step);
+    const Pixels8 r3 = Load8(row0 + 3 * step);
+    const Pixels8 r4 = Load8(row0 + 4 * step);
+    const Pixels8 r5 = Load8(row0 + 5 * step);
+    const Pixels8 r6 = Load8(row0 + 6 * step);
+    const Pixels8 r7 = Load8(row0 + 7 * step);
+    // Pairs of rows, columns 0-3 and 4-7.
+    const Pixels8 a0 = Low16(r0, r1), a1 = High16(r0, r1);
+    const Pixels8 a2 = Low16(r2, r3), a3 = High16(r2, r3);
+    const Pixels8 a4 = Low16(r4, r5), a5 = High16(r4, r5);
+    const Pixels8 a6 = Low16(r6, r7), a7 = High16(r6, r7);
+    // Four rows, two columns each: b0 columns 0-1 of rows 0-3, b1 2-3, ...
+    const Pixels8 b0 = Low32(a0, a2), b1 = High32(a0, a2);
+    const Pixels8 b2 = Low32(a1, a3), b3 = High32(a1, a3);
+    const Pixels8 b4 = Low32(a4, a6), b5 = High32(a4, a6);
+    const Pixels8 b6 = Low32(a5, a7), b7 = High32(a5, a7);
+    std::uint16_t* const first = kRowStep > 0 ? target : target - 7;
+    Store8(first, Low64(b0, b4));
+    Store8(first + xStep, High64(b0, b4));
+    Store8(first + 2 * xStep, Low64(b1, b5));
+    Store8(first + 3 * xStep, High64(b1, b5));
+    Store8(first + 4 * xStep, Low64(b2, b6));
+    Store8(first + 5 * xStep, High64(b2, b6));
+    Store8(first + 6 * xStep, Low64(b3, b7));
+    Store8(first + 7 * xStep, High64(b3, b7));
 }
 
 // Rows per band: 32 rows make one 64-byte line of each display row.
 constexpr std::int64_t kBand = 32;
+
+template <int kRowStep>
+inline void TurnTiles(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
+                      std::int64_t tiledW, std::int64_t tiledH)
+{
+    for (std::int64_t y0 = 0; y0 < tiledH; y0 += kBand) {
+        const std::int64_t y1 = y0 + kBand < tiledH ? y0 + kBand : tiledH;
+        for (std::int64_t x = 0; x < tiledW; x += 8) {
+            for (std::int64_t y = y0; y < y1; y += 8) {
+                TurnTile<kRowStep>(source + y * pitch + x, pitch, target + x * xStep + y * kRowStep, xStep);
+            }
+        }
+    }
+}
 
 inline void TurnTiled(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
                       std::int64_t yStep, std::int64_t width, std::int64_t height)
@@ -72,13 +101,10 @@ inline void TurnTiled(const std::uint16_t* source, std::int64_t pitch, std::uint
     }
     const std::int64_t tiledW = width & ~std::int64_t{7};
     const std::int64_t tiledH = height & ~std::int64_t{7};
-    for (std::int64_t y0 = 0; y0 < tiledH; y0 += kBand) {
-        const std::int64_t y1 = y0 + kBand < tiledH ? y0 + kBand : tiledH;
-        for (std::int64_t x = 0; x < tiledW; x += 8) {
-            for (std::int64_t y = y0; y < y1; y += 8) {
-                TurnTile(source + y * pitch + x, pitch, target + x * xStep + y * yStep, xStep, yStep);
-            }
-        }
+    if (yStep > 0) {
+        TurnTiles<1>(source, pitch, target, xStep, tiledW, tiledH);
+    } else {
+        TurnTiles<-1>(source, pitch, target, xStep, tiledW, tiledH);
     }
     // The columns right of the tiles, all rows; then the rows below them.
     plain::Turn(source + tiledW, pitch, target + tiledW * xStep, xStep, yStep, width - tiledW, height);
