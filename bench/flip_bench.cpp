@@ -2,8 +2,7 @@
 // display, beside a plain memcpy of the same frame between the same buffers.
 // Counter "pixels": pixels presented per second.
 #include "core/context.h"
-#include "foundation/display_session.h"
-#include "foundation/imaging_stand_in.h"
+#include "support/display_session.h"
 
 #include <velt/velt.h>
 

@@ -6,12 +6,13 @@
 
 namespace fx {
 
-using fx_impl::blit::BeginDraw;
+using fx_impl::blit::DrawSession;
 using fx_impl::blit::UsesAlphaPlane;
 
 void DrawImage(Image& image, int x, int y, int flags)
 {
-    if (!BeginDraw(flags)) {
+    const DrawSession session(flags);
+    if (!session) {
         return;
     }
     if (UsesAlphaPlane(image, flags)) {
@@ -23,7 +24,8 @@ void DrawImage(Image& image, int x, int y, int flags)
 
 void DrawImage(Image& image, int x, int y, int level, int flags)
 {
-    if (!BeginDraw(flags)) {
+    const DrawSession session(flags);
+    if (!session) {
         return;
     }
     if (UsesAlphaPlane(image, flags)) {
@@ -35,7 +37,8 @@ void DrawImage(Image& image, int x, int y, int level, int flags)
 
 void DrawImage(Image& image, int x, int y, int w, int h, int flags)
 {
-    if (!BeginDraw(flags)) {
+    const DrawSession session(flags);
+    if (!session) {
         return;
     }
     if (UsesAlphaPlane(image, flags)) {
@@ -47,7 +50,8 @@ void DrawImage(Image& image, int x, int y, int w, int h, int flags)
 
 void DrawImage(Image& image, int x, int y, int w, int h, int level, int flags)
 {
-    if (!BeginDraw(flags)) {
+    const DrawSession session(flags);
+    if (!session) {
         return;
     }
     if (UsesAlphaPlane(image, flags)) {
@@ -60,7 +64,8 @@ void DrawImage(Image& image, int x, int y, int w, int h, int level, int flags)
 // There is no opaque source-rectangle overload: level 32 gives that result.
 void DrawImage(Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw, int sh, int flags)
 {
-    if (!BeginDraw(flags)) {
+    const DrawSession session(flags);
+    if (!session) {
         return;
     }
     if (UsesAlphaPlane(image, flags)) {

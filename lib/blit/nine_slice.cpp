@@ -89,13 +89,14 @@ void DrawPieces(const fx::Image& image, const Frame& f, int level, int cw, int c
 
 namespace fx {
 
-using fx_impl::blit::BeginDraw;
+using fx_impl::blit::DrawSession;
 using fx_impl::blit::UsesAlphaPlane;
 
 void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int flags)
 {
     fx_impl::Frame frame;
-    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
+    const DrawSession session(flags);
+    if (!session || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
         return;
     }
     fx_impl::DrawPieces(image, frame, level, cw, ch,
@@ -108,7 +109,8 @@ void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int 
                int flags)
 {
     fx_impl::Frame frame;
-    if (!BeginDraw(flags) || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
+    const DrawSession session(flags);
+    if (!session || !UsesAlphaPlane(image, flags) || !fx_impl::PlaceFrame(image, x, y, w, h, cw, ch, frame)) {
         return;
     }
     fx_impl::DrawPieces(image, frame, level, cw, ch,

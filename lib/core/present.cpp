@@ -1,5 +1,5 @@
 #include "core/context.h"
-#include "core/present_turn.h"
+#include "core/screen_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,26 +7,20 @@
 namespace fx_impl {
 namespace {
 
-// Copies the back-buffer rectangle [x0, x1) x [y0, y1) (screen coordinates,
-// already on the screen) into the screen buffer through its layout; the
-// rotated layouts through the quarter turn of the instruction set in force.
+// Presents the back-buffer rectangle [x0, x1) x [y0, y1) (on the screen).
 void PresentRect(int x0, int y0, int x1, int y1)
 {
     const auto& c = context;
-    const ScreenLayout layout = CurrentScreenLayout();
-    if (!layout.valid || c.backBuffer == nullptr || c.screenBuffer == nullptr || x0 >= x1 || y0 >= y1)
+    if (c.backBuffer == nullptr || c.screenBuffer == nullptr || x0 >= x1 || y0 >= y1)
         return;
-    const std::int64_t pitch = c.screenWidth;
-    const unsigned short* back = c.backBuffer;
-    unsigned short* screen = c.screenBuffer;
     if (c.orientation == 0) {
+        const std::int64_t pitch = c.screenWidth;
         const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(unsigned short);
         for (int y = y0; y < y1; ++y)
-            std::memcpy(screen + y * pitch + x0, back + y * pitch + x0, bytes);
+            std::memcpy(c.screenBuffer + y * pitch + x0, c.backBuffer + y * pitch + x0, bytes);
         return;
     }
-    ChosenTurn()(back + y0 * pitch + x0, pitch, screen + layout.origin + x0 * layout.xStep + y0 * layout.yStep,
-                 layout.xStep, layout.yStep, x1 - x0, y1 - y0);
+    WriteScreenRect(c.backBuffer, x0, y0, x1, y1);
 }
 
 } // namespace

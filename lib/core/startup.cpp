@@ -1,12 +1,10 @@
 #include "color/blend.h"
 #include "core/context.h"
+#include "load/load.h"
 
 #include <cstring>
 
 namespace fx_impl {
-
-bool ImagingStartup();
-bool ImagingShutdown();
 
 DisplaySurface* CreateBackSurface(int width, int height)
 {

@@ -1,7 +1,7 @@
 // Presenting the back buffer on the in-memory display in every supported
 // orientation, checked pixel by pixel against the screen layouts.
 #include "core/context.h"
-#include "foundation/display_session.h"
+#include "support/display_session.h"
 
 #include <velt/platform_control.h>
 #include <velt/velt.h>

@@ -2,8 +2,7 @@
 #include "blit/image.h"
 #include "color/blend.h"
 #include "core/context.h"
-#include "foundation/display_session.h"
-#include "foundation/imaging_stand_in.h"
+#include "support/display_session.h"
 
 #include <velt/platform_control.h>
 #include <velt/velt.h>

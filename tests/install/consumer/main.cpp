@@ -8,9 +8,9 @@ int main()
 {
     fx::Image image;
     fx::CreateImage(image, 4, 3, true);
-    fx::FillColor(image, fx::GetColor(0x00FF8000ul));
+    image.pixels[11] = fx::GetColor(0x00FF8000ul);
     const bool ok = image.width == 4 && image.height == 3 && fx::GetColor(0x00FFFFFFul) == 0xFFFF &&
-                    image.pixels[11] == fx::GetColor(0x00FF8000ul);
+                    image.pixels[11] == 0xFC00 && fx_impl::Color565To8888(0xFFFF) == 0x00F8FCF8ul;
     std::printf("consumer: %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }
