@@ -22,7 +22,6 @@
 #include "blit/blit.h"
 #include "core/context.h"
 #include "core/simd_choice.h"
-#include "foundation/imaging_stand_in.h"
 #include "support/screen_fixture.h"
 
 #include <velt/velt.h>
