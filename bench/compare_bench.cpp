@@ -14,6 +14,7 @@
 //                   orientations 1 and 4; pixman: a rotation transform)
 //   fill / fillBlend solid and blended fill of the frame
 //   flip            velt Flip in orientation 0
+//   background      velt DrawBackground of the whole frame
 //
 // Counter "Mpx/s": destination megapixels per second. After the runs the
 // program prints each operation's rate as a fraction of memcpy and velt's
@@ -334,6 +335,9 @@ void DefineEntries()
             [orientation](Bench& b) { b.PixmanTurn(orientation); });
     }
     Add("flip", "velt", [](Bench&) { fx::Flip(); });
+    Add(
+        "background", "velt", [](Bench& b) { fx::DrawBackground(0, 0, b.frame.w, b.frame.h); },
+        [](Bench&) { fx::SetBackground(static_cast<unsigned short>(kColour)); });
 
     Add("fill", "velt", [](Bench& b) { fx::FillColor(0, 0, b.frame.w, b.frame.h, kColour, 32, 0x2); });
     Add("fill", "pixman", [](Bench& b) {
@@ -367,6 +371,7 @@ constexpr Goal kGoals[] = {
     {"copy", Goal::OfMemcpy, 0.9},
     {"flip", Goal::OfMemcpy, 0.9},
     {"fill", Goal::OfMemcpy, 0.9},
+    {"background", Goal::OfMemcpy, 0.9},
     {"level", Goal::OfBestOther, 2.0},
     {"plane", Goal::OfBestOther, 2.0},
     {"stretchLevelUp", Goal::OfBestOther, 2.0},
