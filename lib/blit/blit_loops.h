@@ -44,11 +44,10 @@ inline void DrawSampledRow(const Rule& rule, const GatherRowKernels& gather, std
         for (std::int32_t start = 0; start < n; start += kRun) {
             const std::int32_t count = std::min(kRun, n - start);
             const std::int32_t* run = columns + start;
-            gather.gather(source, sourceRow, run, blocks != nullptr ? blocks + start / 8 : nullptr, count);
+            const GatherBlock* runBlocks = blocks != nullptr ? blocks + start / 8 : nullptr;
+            gather.gather(source, sourceRow, run, runBlocks, count);
             if constexpr (Rule::kReadsAlpha) {
-                for (std::int32_t i = 0; i < count; ++i) {
-                    alpha[i] = alphaRow[run[i]];
-                }
+                gather.gatherLevels(alpha, alphaRow, run, runBlocks, count);
             }
             rule.Row(target + start, source, Rule::kReadsAlpha ? alpha : nullptr, count);
         }

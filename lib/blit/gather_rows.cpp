@@ -14,9 +14,17 @@ void Gather(std::uint16_t* target, const std::uint16_t* sourceRow, const std::in
     }
 }
 
+void GatherLevels(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
+                  const GatherBlock*, std::int32_t n)
+{
+    for (std::int32_t i = 0; i < n; ++i) {
+        target[i] = alphaRow[columns[i]];
+    }
+}
+
 } // namespace
 
-const GatherRowKernels kGatherRows{false, Gather};
+const GatherRowKernels kGatherRows{false, Gather, GatherLevels};
 
 } // namespace plain
 
@@ -47,6 +55,8 @@ void MakeGatherBlocks(const std::int32_t* columns, std::int32_t n, std::int64_t 
             block.low[2 * j + 1] = inLow ? static_cast<std::uint8_t>(byte + 1) : 0x80;
             block.high[2 * j] = inLow ? 0x80 : byte;
             block.high[2 * j + 1] = inLow ? 0x80 : static_cast<std::uint8_t>(byte + 1);
+            // Alpha bytes: the windows' 8 or 16 bytes are read as one.
+            block.levels[j] = static_cast<std::uint8_t>(offset);
         }
     }
 }

@@ -22,6 +22,7 @@ struct GatherBlock {
     std::int32_t windows;   // 8-pixel windows read: 1 or 2, or 0 to use the table
     std::uint8_t low[16];   // byte shuffle of the first window; 0x80 = from the other
     std::uint8_t high[16];  // of the second window
+    std::uint8_t levels[8]; // byte shuffle of the alpha bytes of both windows
 };
 
 struct GatherRowKernels {
@@ -31,6 +32,9 @@ struct GatherRowKernels {
     // columns 8b..8b+7, for every whole block of 8 within n.
     void (*gather)(std::uint16_t* target, const std::uint16_t* sourceRow, const std::int32_t* columns,
                    const GatherBlock* blocks, std::int32_t n);
+    // The same for an alpha plane's row: target[i] = alphaRow[columns[i]].
+    void (*gatherLevels)(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
+                         const GatherBlock* blocks, std::int32_t n);
 };
 
 // The shuffle plans of the whole blocks of `columns` (n / 8 of them), for a

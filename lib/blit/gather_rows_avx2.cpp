@@ -37,8 +37,33 @@ void Gather(std::uint16_t* target, const std::uint16_t* sourceRow, const std::in
     }
 }
 
+void GatherLevels(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
+                  const GatherBlock* blocks, std::int32_t n)
+{
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const GatherBlock& block = blocks[i / 8];
+        const std::uint8_t* window = alphaRow + block.base;
+        if (block.windows != 0) {
+            // One window's 8 bytes, or both windows' 16.
+            const __m128i bytes = block.windows == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window))
+                                                     : _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+            const __m128i picked =
+                _mm_shuffle_epi8(bytes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block.levels)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + i), picked);
+        } else {
+            for (int j = 0; j < 8; ++j) {
+                target[i + j] = alphaRow[columns[i + j]];
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        target[i] = alphaRow[columns[i]];
+    }
+}
+
 } // namespace
 
-const GatherRowKernels kGatherRows{true, Gather};
+const GatherRowKernels kGatherRows{true, Gather, GatherLevels};
 
 } // namespace fx_impl::avx2

@@ -33,8 +33,30 @@ void Gather(std::uint16_t* target, const std::uint16_t* sourceRow, const std::in
     }
 }
 
+void GatherLevels(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
+                  const GatherBlock* blocks, std::int32_t n)
+{
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const GatherBlock& block = blocks[i / 8];
+        const std::uint8_t* window = alphaRow + block.base;
+        if (block.windows == 1) {
+            vst1_u8(target + i, vtbl1_u8(vld1_u8(window), vld1_u8(block.levels)));
+        } else if (block.windows == 2) {
+            vst1_u8(target + i, vqtbl1_u8(vld1q_u8(window), vld1_u8(block.levels)));
+        } else {
+            for (int j = 0; j < 8; ++j) {
+                target[i + j] = alphaRow[columns[i + j]];
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        target[i] = alphaRow[columns[i]];
+    }
+}
+
 } // namespace
 
-const GatherRowKernels kGatherRows{true, Gather};
+const GatherRowKernels kGatherRows{true, Gather, GatherLevels};
 
 } // namespace fx_impl::neon

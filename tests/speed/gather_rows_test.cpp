@@ -1,4 +1,4 @@
-// The vector gathers of stretched rows against the plain table loop: column
+// The vector gathers of stretched rows (pixels and alpha bytes) against the plain table loop: column
 // tables of the stepping rule for many ratios (enlarging, 1:1, shrinking by
 // up to 2 and beyond, where the blocks fall back to the table), rows of
 // every width 1..80 whose last windows end exactly at the row's end, and
@@ -28,8 +28,12 @@ TEST_P(GatherRowsTest, StretchedRowsMatchTableLoop)
     std::mt19937 rng(31337);
     for (int sourceW = 1; sourceW <= 80; ++sourceW) {
         std::vector<std::uint16_t> row(static_cast<std::size_t>(sourceW));
+        std::vector<std::uint8_t> levels(static_cast<std::size_t>(sourceW));
         for (auto& p : row) {
             p = static_cast<std::uint16_t>(rng());
+        }
+        for (auto& a : levels) {
+            a = static_cast<std::uint8_t>(rng());
         }
         for (int destW : {1, 7, 8, 9, sourceW / 3 + 1, sourceW / 2 + 1, sourceW, sourceW + 1, 2 * sourceW,
                           3 * sourceW + 5, 100}) {
@@ -52,6 +56,13 @@ TEST_P(GatherRowsTest, StretchedRowsMatchTableLoop)
                 fast->gather(got.data(), row.data(), columns.data(), fast->usesBlocks ? blocks.data() : nullptr, n);
                 fx_impl::plain::kGatherRows.gather(want.data(), row.data(), columns.data(), nullptr, n);
                 ASSERT_EQ(got, want) << "source " << sourceW << " destination " << destW << " skipped " << skip;
+                std::vector<std::uint8_t> gotLevels(static_cast<std::size_t>(n) + 8, 0xEE);
+                std::vector<std::uint8_t> wantLevels = gotLevels;
+                fast->gatherLevels(gotLevels.data(), levels.data(), columns.data(),
+                                   fast->usesBlocks ? blocks.data() : nullptr, n);
+                fx_impl::plain::kGatherRows.gatherLevels(wantLevels.data(), levels.data(), columns.data(), nullptr, n);
+                ASSERT_EQ(gotLevels, wantLevels)
+                    << "levels: source " << sourceW << " destination " << destW << " skipped " << skip;
             }
         }
     }
