@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -160,6 +161,11 @@ struct Bench {
     {
         pixman_transform_t t;
         pixman_transform_init_scale(&t, pixman_int_to_fixed(s.w) / frame.w, pixman_int_to_fixed(s.h) / frame.h);
+        // velt's stepping takes the second of each pair when shrinking by 2,
+        // where pixman's sample point falls on the edge between the two and
+        // takes the first; the smallest step right and down picks the same.
+        t.matrix[0][2] = pixman_fixed_e;
+        t.matrix[1][2] = pixman_fixed_e;
         pixman_image_set_transform(image, &t);
         pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
@@ -471,11 +477,44 @@ private:
     std::map<std::string, double> rates_;
 };
 
+// The nearest stretches and the turns are the same operation in velt and in
+// pixman, pixel for pixel; says so (or not) before the timings, so that the
+// table compares like with like.
+void CheckAgreement()
+{
+    const auto find = [](const std::string& op, const std::string& impl) -> const Entry& {
+        for (const Entry& e : Entries()) {
+            if (e.op == op && e.impl == impl) {
+                return e;
+            }
+        }
+        std::abort();
+    };
+    for (const Frame& f : kFrames) {
+        for (const char* op : {"stretchUp", "stretchDown", "turn90", "turn270"}) {
+            const bool turn = op[0] == 't';
+            std::vector<std::uint16_t> outputs[2];
+            int i = 0;
+            for (const char* impl : {"velt", "pixman"}) {
+                Bench b(f);
+                const Entry& e = find(op, impl);
+                e.setUp(b);
+                e.run(b);
+                outputs[i++] = turn ? b.screen.screen : b.screen.back;
+                b.SetOrientation(0);
+            }
+            std::printf("%-12s %-8s velt and pixman %s\n", op, f.Name().c_str(),
+                        outputs[0] == outputs[1] ? "write the same pixels" : "DIFFER");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     DefineEntries();
+    CheckAgreement();
     for (const Frame& f : kFrames) {
         for (const Entry& e : Entries()) {
             benchmark::RegisterBenchmark((e.op + "/" + e.impl + "/" + f.Name()).c_str(),
