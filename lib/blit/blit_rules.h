@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace fx_impl::blit {
 
@@ -50,9 +51,15 @@ struct LevelRule {
 
     explicit LevelRule(int constantLevel) : level(ClampLevel(constantLevel)) {}
 
+    // The ends of the scale are exact without blending: level 32 gives the
+    // new pixel and level 0 the old one in every channel.
     void Row(std::uint16_t* target, const std::uint16_t* source, const std::uint8_t*, std::int64_t n) const
     {
-        rows.level(target, source, n, level);
+        if (level == 32) {
+            std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
+        } else if (level != 0) {
+            rows.level(target, source, n, level);
+        }
     }
 };
 
@@ -68,9 +75,15 @@ struct PlaneLevelRule {
 
     explicit PlaneLevelRule(int constantLevel) : level(ClampLevel(constantLevel)) {}
 
+    // At level 32 the second blend gives the first one's result; at 0 the
+    // target as it was.
     void Row(std::uint16_t* target, const std::uint16_t* source, const std::uint8_t* alpha, std::int64_t n) const
     {
-        rows.planeLevel(target, source, alpha, n, level);
+        if (level == 32) {
+            rows.plane(target, source, alpha, n);
+        } else if (level != 0) {
+            rows.planeLevel(target, source, alpha, n, level);
+        }
     }
 };
 
