@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev libsdl2-dev
   xvfb clang
+  xdotool imagemagick python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -130,15 +130,36 @@ VELT_API bool LoadImageW(Image& image, const wchar_t* path, double scaleX, doubl
 VELT_API bool LoadImageW(Image& image, const wchar_t* path, int width, int height, int flags);
 
 // --- Transitions ------------------------------------------------------------
+// Each runs its own clocked frame loop inside the call, drawing into the back
+// buffer and presenting every frame, and returns after `duration`
+// milliseconds (0 or less: the final frame at once). While one runs, the
+// window origin reads (0, 0) and any other transition returns at once.
+//
+// The frame callback, when given, is asked once before anything happens
+// (true: the call returns without drawing) and once in every frame; true
+// there ends the transition with its end state in the back buffer, not yet
+// presented, and the window marked for repainting. RotateImage and TurnImage
+// ask after copying the background, ScrollImage after drawing the frame,
+// FadeImage first thing in the frame.
+//
+// Angles are whole degrees; the 3D transitions take angles outside the
+// table's -180..180 modulo 360. A perspective distance of 0 or less draws
+// without perspective.
 VELT_API void SetDistance(int distance);
-// Rectangles are read as (x, y, width, height).
+// The background is copied over the whole back buffer every frame, pixel for
+// pixel from the start of its array; what a smaller one lacks is black.
+// Rectangles are read as (x, y, width, height). flags: 0x800 turn about the
+// vertical axis (else the horizontal one), 0x20 nearest pixels (else smooth).
 VELT_API void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
                           int duration, int flags, FrameCallback callback);
 VELT_API void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
                           int duration, int flags);
+// flags as RotateImage; 180 or -180 completes the turn.
 VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background, int angle, int duration, int flags,
                         FrameCallback callback);
 VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background, int angle, int duration, int flags);
+// flags: 0x20 cover (else push); direction 0x4 up, 0x8 down, 0x2 right,
+// 0x1 left, the first set in that order.
 VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags, FrameCallback callback);
 VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags);
 VELT_API void FadeImage(Image& from, Image& to, int x, int y, int duration, FrameCallback callback);

@@ -1,71 +1,13 @@
 // Running out of memory at a chosen allocation. This program replaces the
 // global allocation functions, so it is kept apart from the other tests.
 #include "core/context.h"
+#include "support/failing_allocator.h"
 #include "support/screen_fixture.h"
 
 #include <velt/velt.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-// The replacements below pair malloc with free behind new and delete; the
-// compiler sees only the free and takes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// Allocations still to succeed before one fails; negative: none fails.
-int allocationsBeforeFailure = -1;
-
-void* Allocate(std::size_t size)
-{
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        return nullptr;
-    }
-    if (allocationsBeforeFailure > 0)
-        --allocationsBeforeFailure;
-    return std::malloc(size == 0 ? 1 : size);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 inline bool operator==(const tagRECT& a, const tagRECT& b)
 {
@@ -77,11 +19,11 @@ namespace {
 // Makes the n-th allocation from now fail (0: the next one).
 void FailAllocation(int n)
 {
-    allocationsBeforeFailure = n;
+    velt_test::allocation::FailAfter(n);
 }
 void StopFailing()
 {
-    allocationsBeforeFailure = -1;
+    velt_test::allocation::FailAfter(-1);
 }
 
 TEST(CreateImageOutOfMemory, PixelsFail)

@@ -7,6 +7,9 @@ consumer=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 prefix=$scratch/prefix
+# Installing writes the demos' install folder into the registry: keep it in
+# the scratch folder, away from the user's own.
+export VELT_REGISTRY=$scratch/registry
 
 "$CMAKE_COMMAND" --install "$build" --prefix "$prefix" >/dev/null
 

@@ -7,74 +7,9 @@
 // one of 2 x w x h bytes, and so on) and the same load is run again with
 // that allocation failing.
 #include "load/load_fixture.h"
+#include "support/failing_allocator.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-// The replacements below pair malloc with free behind new and delete; the
-// compiler sees only the free and takes it for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-constexpr int kMaxRecorded = 1 << 16;
-std::size_t recorded[kMaxRecorded];
-int recordedCount = -1;            // negative: not recording
-int allocationsBeforeFailure = -1; // negative: none fails
-
-void* Allocate(std::size_t size)
-{
-    if (recordedCount >= 0 && recordedCount < kMaxRecorded)
-        recorded[recordedCount++] = size;
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        return nullptr;
-    }
-    if (allocationsBeforeFailure > 0)
-        --allocationsBeforeFailure;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = Allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -89,18 +24,17 @@ protected:
         fx::Image scratch;
         load(scratch); // settles anything done once per process
         fx::Image probe;
-        recordedCount = 0;
+        allocation::StartRecording();
         load(probe);
-        const int count = recordedCount;
-        recordedCount = -1;
+        const int count = allocation::StopRecording();
         int last = -1;
-        for (int i = 0; i < count && i < kMaxRecorded; ++i)
-            if (recorded[i] == size)
+        for (int i = 0; i < count; ++i)
+            if (allocation::Recorded(i) == size)
                 last = i;
         return last;
     }
 
-    static void FailAllocation(int index) { allocationsBeforeFailure = index; }
+    static void FailAllocation(int index) { allocation::FailAfter(index); }
 };
 
 TEST_F(LoadOutOfMemory, PixelPlaneLeavesNoPixelsAndTheOldSize)
@@ -167,16 +101,15 @@ TEST_F(LoadOutOfMemory, EveryAllocationOfALoadCanFailSafely)
     auto load = [&](fx::Image& image) { return fx::LoadImageW(image, path.c_str(), 25, 15, 0); };
     fx::Image scratch;
     load(scratch);
-    recordedCount = 0;
+    allocation::StartRecording();
     load(scratch);
-    const int count = recordedCount;
-    recordedCount = -1;
+    const int count = allocation::StopRecording();
     for (int i = 0; i < count; ++i) {
         fx::Image image;
         FillOldPicture(image);
         FailAllocation(i);
         const bool loaded = load(image);
-        allocationsBeforeFailure = -1;
+        allocation::FailAfter(-1);
         if (loaded) {
             EXPECT_EQ(image.width, 25) << "allocation " << i;
             EXPECT_EQ(image.height, 15) << "allocation " << i;

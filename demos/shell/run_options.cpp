@@ -1,0 +1,290 @@
+#include "shell/run_options.h"
+
+#include <velt/platform_control.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+struct RunState {
+    RunOptions options;
+    int frames = 0;
+    bool timing = false;
+    std::chrono::steady_clock::time_point firstFrame;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::uint32_t virtualClock = 0;
+};
+
+RunState& State()
+{
+    static RunState state;
+    return state;
+}
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseSize(const std::string& text, std::pair<int, int>& size)
+{
+    const auto cross = text.find('x');
+    long long w = 0;
+    long long h = 0;
+    if (cross == std::string::npos || !ParseInt(text.substr(0, cross), 1, 8192, w) ||
+        !ParseInt(text.substr(cross + 1), 1, 8192, h))
+        return false;
+    size = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+// "F:X,Y" or "F:CODE".
+bool ParseInjection(const std::string& text, bool isTap, InjectedInput& input)
+{
+    const auto colon = text.find(':');
+    long long frame = 0;
+    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 1LL << 30, frame))
+        return false;
+    input.afterFrame = static_cast<int>(frame);
+    input.isTap = isTap;
+    const std::string rest = text.substr(colon + 1);
+    if (isTap) {
+        const auto comma = rest.find(',');
+        long long x = 0;
+        long long y = 0;
+        if (comma == std::string::npos || !ParseInt(rest.substr(0, comma), 0, 0xFFFF, x) ||
+            !ParseInt(rest.substr(comma + 1), 0, 0xFFFF, y))
+            return false;
+        input.x = static_cast<int>(x);
+        input.y = static_cast<int>(y);
+        return true;
+    }
+    long long key = 0;
+    if (!ParseInt(rest, 0, 0xFF, key))
+        return false;
+    input.key = static_cast<WPARAM>(key);
+    return true;
+}
+
+bool KnownFailure(const std::string& what)
+{
+    return what == "primary-surface" || what == "back-surface" || what == "register-class" || what == "create-window";
+}
+
+} // namespace
+
+bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--report-fps") {
+            options.reportFps = true;
+            continue;
+        }
+        if (option.rfind("--", 0) != 0) {
+            error = "unexpected argument '" + option + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        long long number = 0;
+        if (option == "--frames") {
+            if (!ParseInt(value, 0, 1LL << 30, number)) {
+                error = "--frames wants a count of frames";
+                return false;
+            }
+            options.frames = static_cast<int>(number);
+        } else if (option == "--screenshot") {
+            options.screenshot = value;
+        } else if (option == "--tap" || option == "--key") {
+            InjectedInput input;
+            if (!ParseInjection(value, option == "--tap", input)) {
+                error = option == "--tap" ? "--tap wants FRAME:X,Y" : "--key wants FRAME:CODE";
+                return false;
+            }
+            options.inputs.push_back(input);
+        } else if (option == "--display") {
+            if (value != "memory" && value != "sdl") {
+                error = "--display wants memory or sdl";
+                return false;
+            }
+            options.display = value;
+        } else if (option == "--screen") {
+            std::pair<int, int> size;
+            if (!ParseSize(value, size)) {
+                error = "--screen wants WIDTHxHEIGHT";
+                return false;
+            }
+            options.screen = size;
+        } else if (option == "--orientation") {
+            if (!ParseInt(value, 0, 4, number) || number == 3) {
+                error = "--orientation wants 0, 1, 2 or 4";
+                return false;
+            }
+            options.orientation = static_cast<int>(number);
+        } else if (option == "--registry") {
+            options.registry = value;
+        } else if (option == "--device-root") {
+            options.deviceRoot = value;
+        } else if (option == "--clock-step") {
+            if (!ParseInt(value, 1, 60000, number)) {
+                error = "--clock-step wants milliseconds, 1 to 60000";
+                return false;
+            }
+            options.clockStep = static_cast<std::uint32_t>(number);
+        } else if (option == "--fail") {
+            if (!KnownFailure(value)) {
+                error = "--fail wants primary-surface, back-surface, register-class or create-window";
+                return false;
+            }
+            options.failures.push_back(value);
+        } else {
+            error = "unknown option " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string RunOptionsUsage(const char* name)
+{
+    std::string usage = "usage: ";
+    usage += name;
+    usage += " [options]\n"
+             "  --frames N            end after N frames, as the action key would\n"
+             "  --screenshot FILE     write what the screen shows at the end to a PNG\n"
+             "  --tap F:X,Y           tap the screen at (X, Y) after frame F\n"
+             "  --key F:CODE          press key CODE after frame F (0x86 is the action key)\n"
+             "  --report-fps          print the frame count and frames per second\n"
+             "  --display memory|sdl  the in-memory panel or a desktop window\n"
+             "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
+             "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
+             "  --registry FILE       the registry file (default: VELT_REGISTRY)\n"
+             "  --device-root DIR     host folder that stands for \\ (default: VELT_DEVICE_ROOT)\n"
+             "  --clock-step MS       a virtual clock moving MS ms on every read\n"
+             "  --fail WHAT           make primary-surface, back-surface, register-class\n"
+             "                        or create-window fail (for tests)\n";
+    return usage;
+}
+
+void ApplyRunOptions(const RunOptions& options)
+{
+    RunState& state = State();
+    state.options = options;
+
+    if (options.registry)
+        plat::SetRegistryFile(*options.registry);
+    if (options.deviceRoot)
+        plat::SetDeviceRoot(*options.deviceRoot);
+
+    if (options.display || options.screen || options.orientation) {
+        plat::DisplayConfig config = plat::CurrentDisplay();
+        if (options.screen) {
+            config.width = options.screen->first;
+            config.height = options.screen->second;
+        }
+        if (options.orientation)
+            config.orientation = *options.orientation;
+        plat::Backend backend = plat::CurrentBackend();
+        if (options.display)
+            backend = *options.display == "sdl" ? plat::Backend::Sdl : plat::Backend::Memory;
+        plat::ConfigureDisplay(config, backend);
+    }
+
+    if (!options.failures.empty()) {
+        plat::Failures failures;
+        for (const std::string& what : options.failures) {
+            if (what == "primary-surface")
+                failures.primarySurface = true;
+            else if (what == "back-surface")
+                failures.backVideoMemory = failures.backSystemMemory = true;
+            else if (what == "register-class")
+                failures.registerClass = true;
+            else if (what == "create-window")
+                failures.createWindow = true;
+        }
+        plat::InjectFailures(failures);
+    }
+
+    if (options.clockStep != 0) {
+        state.virtualClock = 0;
+        plat::SetClockHook([] {
+            RunState& s = State();
+            s.virtualClock += s.options.clockStep;
+            return s.virtualClock;
+        });
+    }
+}
+
+void FrameDone()
+{
+    RunState& state = State();
+    const auto now = std::chrono::steady_clock::now();
+    if (state.frames == 0)
+        state.firstFrame = now;
+    state.lastFrame = now;
+    ++state.frames;
+
+    for (const InjectedInput& input : state.options.inputs) {
+        if (input.afterFrame != state.frames)
+            continue;
+        if (input.isTap)
+            plat::InjectTap(input.x, input.y);
+        else
+            plat::InjectKey(input.key);
+    }
+    if (state.options.frames > 0 && state.frames == state.options.frames)
+        plat::InjectKey(VK_ACTION);
+}
+
+bool LoopEnded()
+{
+    const RunState& state = State();
+    if (state.options.screenshot.empty())
+        return true;
+    if (!plat::SaveScreenPng(state.options.screenshot)) {
+        std::fprintf(stderr, "could not write %s\n", state.options.screenshot.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ReportRun(const char* name)
+{
+    const RunState& state = State();
+    if (!state.options.reportFps)
+        return;
+    const plat::DisplayConfig display = plat::CurrentDisplay();
+    // From the end of the first frame to the end of the last: frames - 1
+    // whole frames, so start-up and loading are left out.
+    const double seconds = std::chrono::duration<double>(state.lastFrame - state.firstFrame).count();
+    const double fps = state.frames > 1 && seconds > 0.0 ? (state.frames - 1) / seconds : 0.0;
+    std::printf("%s: %d %s at %dx%d, %.1f frames per second\n", name, state.frames,
+                state.frames == 1 ? "frame" : "frames", display.width, display.height, fps);
+}
+
+int FramesDrawn()
+{
+    return State().frames;
+}
+
+} // namespace shell

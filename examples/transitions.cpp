@@ -1,0 +1,619 @@
+// velt_transitions: every transition of velt in turn, in each direction and
+// mode, between the demos' pictures (a fox, a flower and a colour palette).
+//
+// On a desktop it opens the window and goes round until the action key
+// (Return), a tap (a click) or the window's close button ends it; each
+// transition's name is printed as it starts. On the in-memory display it
+// runs once through on a virtual clock, so every transition draws exactly the
+// frames at 0, 25, 50 and 75 % of its duration and then its final frame, and
+// with --strip it writes those five frames of each transition side by side
+// into DIR/transitions-NAME.png.
+//
+//   velt_transitions [options]
+//     --resources DIR       folder of the pictures (default: "Resources" in the
+//                           install folder that the registry names, as the
+//                           demos find theirs)
+//     --strip DIR           write one strip of frames per transition into DIR
+//                           (chooses the in-memory display)
+//     --duration MS         length of each transition (default 1000)
+//     --display memory|sdl  the in-memory panel or a desktop window
+//     --screen WxH          logical screen size (240x320, 480x640, ...)
+//     --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)
+//     --tap F:X,Y           tap the screen at (X, Y) when the transitions ask
+//                           their frame callback for the Fth time
+//     --key F:CODE          press key CODE then (0x86 is the action key)
+//
+// Exit code: 0 when the run is over or was ended, 1 when the display could
+// not be started, a picture could not be loaded or a strip not written, 2 on
+// a bad option.
+#include <velt/platform_control.h>
+#include <velt/velt.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// --- The transitions ---------------------------------------------------------
+
+enum class Kind { Rotate, Turn, Scroll, FadeToImage, FadeToColour };
+
+struct Transition {
+    const char* name; // the strip is transitions-<name>.png
+    Kind kind;
+    int angle; // Rotate and Turn
+    int flags; // Rotate, Turn and Scroll
+};
+
+// x: about the horizontal axis (or the hinge on the horizontal centre line);
+// y: about the vertical one. Scroll directions name where the content moves.
+constexpr Transition kTransitions[] = {
+    {"rotate-x-90", Kind::Rotate, 90, 0x400},
+    {"rotate-x-minus90", Kind::Rotate, -90, 0x400},
+    {"rotate-y-90", Kind::Rotate, 90, 0x800},
+    {"rotate-y-minus90", Kind::Rotate, -90, 0x800},
+    {"turn-x-180-smooth", Kind::Turn, 180, 0},
+    {"turn-x-180-nearest", Kind::Turn, 180, 0x20},
+    {"turn-x-minus180-smooth", Kind::Turn, -180, 0},
+    {"turn-x-minus180-nearest", Kind::Turn, -180, 0x20},
+    {"turn-y-180-smooth", Kind::Turn, 180, 0x800},
+    {"turn-y-180-nearest", Kind::Turn, 180, 0x820},
+    {"turn-y-minus180-smooth", Kind::Turn, -180, 0x800},
+    {"turn-y-minus180-nearest", Kind::Turn, -180, 0x820},
+    {"scroll-up-cover", Kind::Scroll, 0, 0x24},
+    {"scroll-up-push", Kind::Scroll, 0, 0x4},
+    {"scroll-down-cover", Kind::Scroll, 0, 0x28},
+    {"scroll-down-push", Kind::Scroll, 0, 0x8},
+    {"scroll-right-cover", Kind::Scroll, 0, 0x22},
+    {"scroll-right-push", Kind::Scroll, 0, 0x2},
+    {"scroll-left-cover", Kind::Scroll, 0, 0x21},
+    {"scroll-left-push", Kind::Scroll, 0, 0x1},
+    {"fade-image", Kind::FadeToImage, 0, 0},
+    {"fade-colour", Kind::FadeToColour, 0, 0},
+};
+
+// A deep blue, 0x203060 narrowed to RGB565.
+constexpr unsigned short kFadeColour = (0x20 >> 3) << 11 | (0x30 >> 2) << 5 | (0x60 >> 3);
+
+// Frames captured per transition: 0, 25, 50, 75 % and the final frame.
+constexpr int kStripFrames = 5;
+// Pixels between two frames of a strip, in a dark grey.
+constexpr int kStripGap = 4;
+constexpr std::uint16_t kStripGapColour = 0x2104;
+
+// --- Options ------------------------------------------------------------------
+
+struct Injection {
+    int atCall = 0;
+    bool isTap = false;
+    int x = 0;
+    int y = 0;
+    WPARAM key = 0;
+};
+
+struct Options {
+    std::optional<std::string> resources;
+    std::optional<std::string> strip;
+    int duration = 1000;
+    std::optional<std::string> display;
+    std::optional<std::pair<int, int>> screen;
+    std::optional<int> orientation;
+    std::vector<Injection> injections;
+    bool help = false;
+};
+
+constexpr const char* kUsage = "usage: velt_transitions [options]\n"
+                               "  --resources DIR       folder of the pictures (default: Resources in the\n"
+                               "                        install folder named by the registry's VELT_PATH)\n"
+                               "  --strip DIR           write DIR/transitions-NAME.png, five frames of each\n"
+                               "                        transition (in-memory display)\n"
+                               "  --duration MS         length of each transition (default 1000)\n"
+                               "  --display memory|sdl  the in-memory panel or a desktop window\n"
+                               "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
+                               "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
+                               "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
+                               "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParsePair(const std::string& text, char separator, long long low, long long high, long long& a, long long& b)
+{
+    const auto at = text.find(separator);
+    return at != std::string::npos && ParseInt(text.substr(0, at), low, high, a) &&
+           ParseInt(text.substr(at + 1), low, high, b);
+}
+
+// "F:X,Y" or "F:CODE".
+bool ParseInjection(const std::string& text, bool isTap, Injection& injection)
+{
+    const auto colon = text.find(':');
+    long long call = 0;
+    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 1LL << 30, call))
+        return false;
+    injection.atCall = static_cast<int>(call);
+    injection.isTap = isTap;
+    const std::string rest = text.substr(colon + 1);
+    long long a = 0;
+    long long b = 0;
+    if (isTap) {
+        if (!ParsePair(rest, ',', 0, 0xFFFF, a, b))
+            return false;
+        injection.x = static_cast<int>(a);
+        injection.y = static_cast<int>(b);
+        return true;
+    }
+    if (!ParseInt(rest, 0, 0xFF, a))
+        return false;
+    injection.key = static_cast<WPARAM>(a);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option.rfind("--", 0) != 0) {
+            error = "unexpected argument '" + option + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        long long a = 0;
+        long long b = 0;
+        if (option == "--resources") {
+            options.resources = value;
+        } else if (option == "--strip") {
+            options.strip = value;
+        } else if (option == "--duration") {
+            // At least one millisecond per quarter, so that the frames at the
+            // quarters of the duration differ.
+            if (!ParseInt(value, 4, 600000, a)) {
+                error = "--duration wants milliseconds, 4 to 600000";
+                return false;
+            }
+            options.duration = static_cast<int>(a);
+        } else if (option == "--display") {
+            if (value != "memory" && value != "sdl") {
+                error = "--display wants memory or sdl";
+                return false;
+            }
+            options.display = value;
+        } else if (option == "--screen") {
+            if (!ParsePair(value, 'x', 16, 8192, a, b)) {
+                error = "--screen wants WIDTHxHEIGHT";
+                return false;
+            }
+            options.screen = std::make_pair(static_cast<int>(a), static_cast<int>(b));
+        } else if (option == "--orientation") {
+            if (!ParseInt(value, 0, 4, a) || a == 3) {
+                error = "--orientation wants 0, 1, 2 or 4";
+                return false;
+            }
+            options.orientation = static_cast<int>(a);
+        } else if (option == "--tap" || option == "--key") {
+            Injection injection;
+            if (!ParseInjection(value, option == "--tap", injection)) {
+                error = option == "--tap" ? "--tap wants F:X,Y" : "--key wants F:CODE";
+                return false;
+            }
+            options.injections.push_back(injection);
+        } else {
+            error = "unknown option " + option;
+            return false;
+        }
+    }
+    if (options.strip && options.display && *options.display != "memory") {
+        error = "--strip needs the in-memory display";
+        return false;
+    }
+    return true;
+}
+
+// --- The running state ----------------------------------------------------------
+// The frame callback is a plain function, so what it works with lives here.
+
+struct Run {
+    HWND window = nullptr;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<Injection> injections;
+    int callbackCalls = 0; // over the whole run, for the injections
+    bool inTransition = false;
+    bool stopped = false;
+
+    // The virtual clock of the in-memory display: it reads `now`, which the
+    // frame callback moves on to the time of the next frame.
+    bool virtualClock = false;
+    std::uint32_t now = 0;
+    std::uint32_t start = 0; // `now` when the current transition starts
+    int duration = 1000;
+    int calls = 0; // callback calls in the current transition
+    bool asksAfterDrawing = false;
+    std::vector<std::vector<std::uint16_t>> frames;
+};
+
+Run run;
+
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        // During a transition the back buffer holds a frame in the making and
+        // the transition presents its own frames; between transitions it
+        // holds the last one.
+        if (!run.inTransition)
+            fx::Flip();
+        ValidateRect(window, nullptr);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// True once the action key, a tap or a close request has come. Everything
+// else is handled as usual, paint messages included: a window that stays
+// invalid would keep PeekMessageW busy for ever.
+bool StopRequested()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        const bool stop = (message.message == WM_KEYDOWN && message.wParam == VK_ACTION) ||
+                          message.message == WM_LBUTTONDOWN || message.message == WM_CLOSE ||
+                          message.message == WM_QUIT;
+        if (stop) {
+            run.stopped = true;
+            return true;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return false;
+}
+
+// The virtual time of frame k of the current transition: k quarters of the
+// duration after the start; frame 4 is the final frame.
+std::uint32_t FrameTime(int k)
+{
+    const int quarter = k < 0 ? 0 : (k > 4 ? 4 : k);
+    return run.start + static_cast<std::uint32_t>(static_cast<long long>(run.duration) * quarter / 4);
+}
+
+// Every transition asks its callback once before it starts (call 0) and then
+// once in every frame, and reads the clock once at its start and once in
+// every frame, presenting each frame after drawing it. So at call c >= 2 the
+// screen shows frame c - 2, whatever the transition. ScrollImage asks after
+// drawing the frame, so its call c comes before the clock read of frame c;
+// the others ask before reading the clock, so their call c comes before that
+// of frame c - 1. ScrollImage reads the clock before it asks, so its last
+// quarter frame is only seen by the call of a frame after it: that frame
+// repeats the last quarter, and the final frame comes one frame later.
+void AdvanceVirtualClock()
+{
+    const int c = run.calls++;
+    if (c >= 2 && c - 2 < kStripFrames - 1)
+        run.frames.push_back(plat::ScreenPixels());
+    const int next = run.asksAfterDrawing ? c : c - 1;
+    const int seen = c - 1; // quarter frames that the screen has shown
+    run.now = FrameTime(next < 4 || seen >= 4 ? next : 3);
+}
+
+bool FrameCallback()
+{
+    ++run.callbackCalls;
+    for (const Injection& injection : run.injections) {
+        if (injection.atCall != run.callbackCalls)
+            continue;
+        if (injection.isTap)
+            plat::InjectTap(injection.x, injection.y);
+        else
+            plat::InjectKey(injection.key);
+    }
+    if (run.virtualClock)
+        AdvanceVirtualClock();
+    return StopRequested();
+}
+
+// --- Pictures -------------------------------------------------------------------
+
+struct Pictures {
+    fx::Image backdrop; // the screen's size
+    fx::Image shown[3]; // the fox, the flower and the palette, one size
+    int x = 0;          // where the shown pictures go
+    int y = 0;
+};
+
+// The install folder as the demos read it: the registry value "VELT_PATH" of
+// "Software\Talvero\VELT\", ending in a backslash; the root when it is missing.
+std::wstring InstallFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Talvero\\VELT\\", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        std::uint32_t type = 0;
+        std::uint32_t size = sizeof buffer;
+        RegQueryValueExW(key, L"VELT_PATH", nullptr, &type, reinterpret_cast<std::uint8_t*>(buffer), &size);
+        RegCloseKey(key);
+    }
+    buffer[MAX_PATH - 1] = L'\0';
+    std::wstring folder = buffer;
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string narrow;
+    for (wchar_t c : text)
+        narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    return narrow;
+}
+
+// Loads every picture scaled to cover its size and cropped to it (load flags
+// 0). `folder` is a system path ending in a backslash.
+bool LoadPictures(Pictures& pictures, const std::wstring& folder)
+{
+    // The shown pictures take two thirds of the screen's width at 4:3, in
+    // even sizes so that the flap's halves are equal.
+    const int width = (run.screenWidth * 2 / 3) & ~1;
+    const int height = (width * 3 / 4) & ~1;
+    pictures.x = (run.screenWidth - width) / 2;
+    pictures.y = (run.screenHeight - height) / 2;
+
+    struct Wanted {
+        fx::Image* image;
+        const wchar_t* file;
+        int width;
+        int height;
+    };
+    const Wanted wanted[] = {
+        {&pictures.backdrop, L"back.jpg", run.screenWidth, run.screenHeight},
+        {&pictures.shown[0], L"fox.jpg", width, height},
+        {&pictures.shown[1], L"flower.jpg", width, height},
+        {&pictures.shown[2], L"palette.jpg", width, height},
+    };
+    for (const Wanted& w : wanted) {
+        const std::wstring path = folder + w.file;
+        if (!fx::LoadImageW(*w.image, path.c_str(), w.width, w.height, 0) || w.image->width != w.width ||
+            w.image->height != w.height) {
+            std::fprintf(stderr, "velt_transitions: could not load %s (device path %s)\n", plat::MapPath(path).c_str(),
+                         Narrow(path).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Strips ---------------------------------------------------------------------
+
+bool WriteStrip(const std::string& folder, const char* name)
+{
+    if (static_cast<int>(run.frames.size()) != kStripFrames) {
+        std::fprintf(stderr, "velt_transitions: %s drew %zu of the %d frames of its strip\n", name, run.frames.size(),
+                     kStripFrames);
+        return false;
+    }
+    const int w = run.screenWidth;
+    const int h = run.screenHeight;
+    const int stripWidth = kStripFrames * w + (kStripFrames - 1) * kStripGap;
+    std::vector<std::uint16_t> strip(static_cast<std::size_t>(stripWidth) * h, kStripGapColour);
+    for (int f = 0; f < kStripFrames; ++f) {
+        const std::vector<std::uint16_t>& frame = run.frames[f];
+        for (int row = 0; row < h; ++row)
+            std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
+                        strip.begin() + static_cast<std::ptrdiff_t>(row) * stripWidth + f * (w + kStripGap));
+    }
+    const std::string path = folder + "/transitions-" + name + ".png";
+    if (!plat::WritePng(path, strip.data(), stripWidth, h)) {
+        std::fprintf(stderr, "velt_transitions: could not write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("velt_transitions: wrote %s\n", path.c_str());
+    return true;
+}
+
+// --- Running --------------------------------------------------------------------
+
+// Runs one transition from picture `from`; returns the picture it ends on.
+int RunTransition(const Transition& t, Pictures& pictures, int from)
+{
+    const int to = (from + 1) % 3;
+    fx::Image& a = pictures.shown[from];
+    fx::Image& b = pictures.shown[to];
+    const int x = pictures.x;
+    const int y = pictures.y;
+
+    // The screen before: the backdrop with the first picture on it, which is
+    // also what ScrollImage and FadeImage leave around their rectangle.
+    fx::DrawImage(pictures.backdrop, 0, 0, 0x2);
+    fx::DrawImage(a, x, y, 0x2);
+    fx::Flip();
+
+    run.start = run.now;
+    run.calls = 0;
+    run.asksAfterDrawing = t.kind == Kind::Scroll;
+    run.frames.clear();
+    run.inTransition = true;
+    switch (t.kind) {
+    case Kind::Rotate: {
+        // (x, y, width, height): the box stays where the picture is.
+        tagRECT box = {x, y, a.width, a.height};
+        tagRECT end = box;
+        fx::RotateImage(a, box, b, end, pictures.backdrop, t.angle, run.duration, t.flags, FrameCallback);
+        break;
+    }
+    case Kind::Turn:
+        fx::TurnImage(a, b, x, y, pictures.backdrop, t.angle, run.duration, t.flags, FrameCallback);
+        break;
+    case Kind::Scroll:
+        fx::ScrollImage(a, b, x, y, run.duration, t.flags, FrameCallback);
+        break;
+    case Kind::FadeToImage:
+        fx::FadeImage(a, b, x, y, run.duration, FrameCallback);
+        break;
+    case Kind::FadeToColour:
+        fx::FadeImage(a, kFadeColour, x, y, run.duration, FrameCallback);
+        break;
+    }
+    run.inTransition = false;
+    if (run.virtualClock && !run.stopped)
+        run.frames.push_back(plat::ScreenPixels());
+    return t.kind == Kind::FadeToColour ? from : to;
+}
+
+// Between transitions on the desktop: a moment to look at the end state.
+void Pause(std::uint32_t milliseconds)
+{
+    const std::uint32_t begin = timeGetTime();
+    while (!StopRequested() && timeGetTime() - begin < milliseconds)
+        Sleep(10);
+}
+
+void ApplyDisplayOptions(const Options& options)
+{
+    const bool memory = options.display ? *options.display == "memory" : options.strip.has_value();
+    if (!memory && !options.screen && !options.orientation)
+        return;
+    plat::DisplayConfig config = plat::CurrentDisplay();
+    if (options.screen) {
+        config.width = options.screen->first;
+        config.height = options.screen->second;
+    }
+    if (options.orientation)
+        config.orientation = *options.orientation;
+    plat::Backend backend = plat::CurrentBackend();
+    if (options.display || options.strip)
+        backend = memory ? plat::Backend::Memory : plat::Backend::Sdl;
+    plat::ConfigureDisplay(config, backend);
+}
+
+int Main(const Options& options)
+{
+    ApplyDisplayOptions(options);
+    const bool desktop = plat::CurrentBackend() == plat::Backend::Sdl;
+    if (options.strip && desktop) {
+        std::fprintf(stderr, "velt_transitions: --strip needs the in-memory display\n");
+        return 1;
+    }
+    run.injections = options.injections;
+    run.duration = options.duration;
+    if (!desktop) {
+        run.virtualClock = true;
+        plat::SetClockHook([] { return run.now; });
+    }
+
+    // With --resources the folder stands for the device's root, so its
+    // pictures are "\fox.jpg" and so on, wherever it is.
+    std::wstring folder;
+    if (options.resources) {
+        std::error_code error;
+        const std::filesystem::path host = std::filesystem::absolute(*options.resources, error);
+        if (error || !std::filesystem::is_directory(host)) {
+            std::fprintf(stderr, "velt_transitions: %s is not a folder\n", options.resources->c_str());
+            return 1;
+        }
+        plat::SetDeviceRoot(host.string());
+        folder = L"\\";
+    } else {
+        folder = InstallFolder() + L"Resources\\";
+    }
+
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VeltTransitions";
+    if (RegisterClassW(&windowClass) == 0)
+        return 1;
+    run.window = CreateWindowExW(WS_EX_TOPMOST, L"VeltTransitions", L"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                 GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (run.window == nullptr) {
+        std::fprintf(stderr, "velt_transitions: the window could not be created\n");
+        return 1;
+    }
+    ShowWindow(run.window, SW_SHOW);
+    UpdateWindow(run.window);
+    if (!fx::GraphInitFullscreen(run.window)) {
+        std::fprintf(stderr, "velt_transitions: the display could not be started\n");
+        fx::GraphRelease();
+        DestroyWindow(run.window);
+        return 1;
+    }
+    run.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    run.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    int exitCode = 0;
+    Pictures pictures;
+    if (!LoadPictures(pictures, folder)) {
+        exitCode = 1;
+    } else {
+        if (options.strip)
+            std::filesystem::create_directories(*options.strip);
+        int current = 0;
+        do {
+            for (const Transition& t : kTransitions) {
+                if (desktop)
+                    std::printf("%s\n", t.name);
+                current = RunTransition(t, pictures, current);
+                if (run.stopped)
+                    break;
+                if (options.strip && !WriteStrip(*options.strip, t.name)) {
+                    exitCode = 1;
+                    break;
+                }
+                if (desktop)
+                    Pause(600);
+                if (run.stopped)
+                    break;
+            }
+        } while (desktop && !run.stopped);
+        if (run.stopped)
+            std::printf("velt_transitions: ended after %d frame callbacks\n", run.callbackCalls);
+        else if (!desktop && !options.strip)
+            std::printf("velt_transitions: no desktop window: ran every transition once on the in-memory display"
+                        " (--strip DIR writes five frames of each)\n");
+    }
+    fx::GraphRelease();
+    DestroyWindow(run.window);
+    plat::ClearClockHook();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "velt_transitions: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return Main(options);
+}

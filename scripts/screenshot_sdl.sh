@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs a demo program in its SDL2 desktop window, waits until it has shown a
+# few frames, captures a screenshot of the window, then types Return (the
+# device's action key) into it and checks that the program ends with 0.
+#
+#   scripts/screenshot_sdl.sh PROGRAM OUT.png [program options...]
+#
+# VELT_CLICK=X,Y clicks the window at that pixel of the window half a second
+# after it shows, before the screenshot; VELT_SCREENSHOT_DELAY (seconds,
+# default 1.5) is the wait before the screenshot.
+#
+# Needs an X display; without one it starts itself under xvfb-run. Needs
+# xdotool and ImageMagick's import (scripts/deps.sh installs both).
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PROGRAM OUT.png [program options...]" >&2
+  exit 2
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+program=$1
+out=$2
+shift 2
+name=$(basename "$program")
+
+VELT_DISPLAY=sdl "$program" "$@" &
+pid=$!
+cleanup() { kill "$pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+# The desktop window carries the program's name.
+window=""
+for _ in $(seq 1 100); do
+  window=$(xdotool search --onlyvisible --name "^${name}" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "$name ended before its window showed" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "no window of $name appeared" >&2
+  exit 1
+fi
+
+if [ -n "${VELT_CLICK:-}" ]; then
+  sleep 0.5
+  xdotool mousemove --window "$window" "${VELT_CLICK%,*}" "${VELT_CLICK#*,}" click 1
+fi
+sleep "${VELT_SCREENSHOT_DELAY:-1.5}"
+import -window "$window" "$out"
+echo "wrote $out"
+
+# Return is the action key.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "$name did not end on the action key" >&2
+  exit 1
+fi
+trap - EXIT
+set +e
+wait "$pid"
+code=$?
+set -e
+if [ "$code" -ne 0 ]; then
+  echo "$name ended with $code" >&2
+  exit 1
+fi
+echo "$name ended on the action key"

@@ -1,0 +1,308 @@
+// The transitions showcase run end to end on the in-memory display: the
+// strips it writes (one per transition, five frames side by side, each frame
+// different from the one before), its ending on a tap or the action key at a
+// chosen frame callback, the install folder taken from the registry, and its
+// answers to bad options and missing pictures.
+#include <velt/platform_control.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every transition's strip, in the order the showcase runs them.
+const std::vector<std::string> kStripNames = {
+    "rotate-x-90",
+    "rotate-x-minus90",
+    "rotate-y-90",
+    "rotate-y-minus90",
+    "turn-x-180-smooth",
+    "turn-x-180-nearest",
+    "turn-x-minus180-smooth",
+    "turn-x-minus180-nearest",
+    "turn-y-180-smooth",
+    "turn-y-180-nearest",
+    "turn-y-minus180-smooth",
+    "turn-y-minus180-nearest",
+    "scroll-up-cover",
+    "scroll-up-push",
+    "scroll-down-cover",
+    "scroll-down-push",
+    "scroll-right-cover",
+    "scroll-right-push",
+    "scroll-left-cover",
+    "scroll-left-push",
+    "fade-image",
+    "fade-colour",
+};
+
+constexpr int kFrames = 5;
+constexpr int kGap = 4;
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the showcase on the in-memory display with the given registry file
+// and device root; the rest of this process's display settings stay behind.
+RunResult RunShowcase(const std::vector<std::string>& arguments, const std::string& registry,
+                      const std::string& deviceRoot = "/")
+{
+    std::string command = "env -u VELT_SCREEN -u VELT_ORIENTATION -u VELT_MODE -u VELT_WORKAREA_TOP"
+                          " VELT_DISPLAY=memory VELT_REGISTRY=" +
+                          Quote(registry) + " VELT_DEVICE_ROOT=" + Quote(deviceRoot) + " " + Quote(VELT_TRANSITIONS);
+    for (const std::string& argument : arguments)
+        command += " " + Quote(argument);
+    command += " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[512];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    if (status != -1 && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (status != -1 && WIFSIGNALED(status))
+        result.exitCode = 128 + WTERMSIG(status);
+    return result;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<png_byte> rgb;
+};
+
+Picture ReadPng(const fs::path& path)
+{
+    Picture picture;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0)
+        return picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb = std::move(rgb);
+    return picture;
+}
+
+// Pixels that differ between frames a and b of a strip of frames w wide.
+int FrameDifference(const Picture& strip, int w, int a, int b)
+{
+    int differing = 0;
+    for (int y = 0; y < strip.height; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t pa = (static_cast<std::size_t>(y) * strip.width + a * (w + kGap) + x) * 3;
+            const std::size_t pb = (static_cast<std::size_t>(y) * strip.width + b * (w + kGap) + x) * 3;
+            if (strip.rgb[pa] != strip.rgb[pb] || strip.rgb[pa + 1] != strip.rgb[pb + 1] ||
+                strip.rgb[pa + 2] != strip.rgb[pb + 2])
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+std::set<std::string> FilesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::set<std::string> StripFiles(std::size_t count)
+{
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+        names.insert("transitions-" + kStripNames[i] + ".png");
+    return names;
+}
+
+class TransitionsRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::current_path() / "transitions-scratch-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+        scratch = pattern;
+        strips = scratch / "strips";
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        if (!HasFailure())
+            fs::remove_all(scratch, error);
+    }
+
+    std::string Registry() const { return (scratch / "registry").string(); }
+    static std::string Resources(const std::string& variant = "")
+    {
+        return std::string(VELT_DEMOS_SOURCE) + variant + "/Resources";
+    }
+
+    fs::path scratch;
+    fs::path strips;
+};
+
+struct ScreenCase {
+    const char* screen;
+    const char* resources; // below the demos folder
+    int width;
+    int height;
+};
+
+class TransitionsStrips : public TransitionsRun, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(TransitionsStrips, OneStripPerTransitionShowingItsProgress)
+{
+    const ScreenCase& c = GetParam();
+    const RunResult run = RunShowcase(
+        {"--screen", c.screen, "--resources", Resources(c.resources), "--strip", strips.string()}, Registry());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(strips), StripFiles(kStripNames.size())) << run.output;
+
+    for (const std::string& name : kStripNames) {
+        SCOPED_TRACE(name);
+        const Picture strip = ReadPng(strips / ("transitions-" + name + ".png"));
+        ASSERT_EQ(strip.width, kFrames * c.width + (kFrames - 1) * kGap);
+        ASSERT_EQ(strip.height, c.height);
+        // Each quarter of the duration moves the picture on, and the final
+        // frame is not the first.
+        for (int f = 0; f + 1 < kFrames; ++f)
+            EXPECT_GT(FrameDifference(strip, c.width, f, f + 1), c.width * c.height / 100)
+                << "frames " << f << " and " << f + 1;
+        EXPECT_GT(FrameDifference(strip, c.width, 0, kFrames - 1), c.width * c.height / 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TransitionsStrips,
+                         ::testing::Values(ScreenCase{"240x320", "", 240, 320},
+                                           ScreenCase{"480x640", "/vga", 480, 640}),
+                         [](const auto& info) { return std::string(info.param.width == 240 ? "Qvga" : "Vga"); });
+
+// Each transition asks its frame callback six times (once before it starts,
+// then once in each of its five frames), so the eighth call falls in the
+// second transition and the first call is the first transition's question
+// before it starts.
+TEST_F(TransitionsRun, EndsOnTheActionKeyOrATapOnly)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> input;
+        bool ends;
+        std::size_t strips;
+    };
+    const Case cases[] = {
+        {"tap in the second transition", {"--tap", "8:120,160"}, true, 1},
+        {"action key in the second transition", {"--key", "8:0x86"}, true, 1},
+        {"tap before the first transition starts", {"--tap", "1:0,0"}, true, 0},
+        {"another key", {"--key", "8:0x41"}, false, kStripNames.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        fs::remove_all(strips, error);
+        std::vector<std::string> arguments = {"--resources", Resources(), "--strip", strips.string()};
+        arguments.insert(arguments.end(), c.input.begin(), c.input.end());
+        const RunResult run = RunShowcase(arguments, Registry());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(FilesIn(strips), StripFiles(c.strips)) << run.output;
+        const std::string ended = "ended after " + c.input[1].substr(0, c.input[1].find(':')) + " frame callbacks";
+        EXPECT_EQ(run.output.find(ended) != std::string::npos, c.ends) << run.output;
+    }
+}
+
+// Without --resources the pictures come from "Resources" in the install
+// folder that the registry names, as the demos find theirs.
+TEST_F(TransitionsRun, FindsThePicturesThroughTheRegistry)
+{
+    const std::string savedRegistry = plat::RegistryFile();
+    plat::SetRegistryFile(Registry());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Talvero\\VELT\\", &key), ERROR_SUCCESS);
+    std::wstring folder;
+    for (char ch : fs::absolute(VELT_DEMOS_SOURCE).lexically_normal().string())
+        folder += ch == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(ch));
+    EXPECT_EQ(RegSetValueExW(key, L"VELT_PATH", REG_SZ, folder.c_str()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    plat::SetRegistryFile(savedRegistry);
+
+    const RunResult run = RunShowcase({"--strip", strips.string(), "--tap", "8:1,1"}, Registry());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(strips), StripFiles(1)) << run.output;
+
+    // An empty registry: the root folder, where the pictures are not.
+    fs::remove(Registry());
+    const RunResult missing = RunShowcase({"--strip", strips.string()}, Registry(), scratch.string());
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("could not load"), std::string::npos) << missing.output;
+}
+
+TEST_F(TransitionsRun, MissingPicturesEndWithOneAndNoStrips)
+{
+    fs::create_directories(scratch / "empty");
+    fs::copy_file(fs::path(Resources()) / "back.jpg", scratch / "empty" / "back.jpg");
+    const RunResult run =
+        RunShowcase({"--resources", (scratch / "empty").string(), "--strip", strips.string()}, Registry());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("fox.jpg"), std::string::npos) << run.output;
+    EXPECT_TRUE(FilesIn(strips).empty());
+
+    const RunResult notFolder = RunShowcase({"--resources", (scratch / "none").string()}, Registry());
+    EXPECT_EQ(notFolder.exitCode, 1) << notFolder.output;
+}
+
+TEST_F(TransitionsRun, BadOptionsEndWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--duration", "3"},
+        {"--duration", "soon"},
+        {"--strip", "out", "--display", "sdl"},
+        {"--tap", "8:120"},
+        {"--tap", "0:1,1"},
+        {"--key", "8:0x100"},
+        {"--screen", "240by320"},
+        {"--orientation", "3"},
+        {"--resources"},
+        {"--bogus", "1"},
+        {"stray"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        const RunResult run = RunShowcase(arguments, Registry());
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+    }
+    const RunResult help = RunShowcase({"--help"}, Registry());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--strip DIR"), std::string::npos) << help.output;
+}
+
+} // namespace
