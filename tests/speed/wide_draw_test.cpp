@@ -1,12 +1,15 @@
 // The workers on rows wider than the vector loops' stack runs (256 pixels)
 // and the small screens of the drawing tests, against the plain drawing
 // model: 1:1 and stretched blends (up, down and uneven), opaque stretches,
-// and the blended fill, at random positions across the clip edges. This
+// the blended fill, and the smooth row trapezoid of the 3D effects, at
+// random positions across the clip edges. This
 // program runs twice under CTest: with the instruction set the processor
 // chooses and with VELT_SIMD=off.
 #include "blit/blit.h"
 #include "draw/draw_model.h"
 #include "draw/draw_support.h"
+#include "effects/reference.h"
+#include "effects/trapezoid.h"
 
 #include <velt/velt.h>
 
@@ -114,6 +117,36 @@ TEST(WideDrawTest, BlendedFillMatchesFormula)
         fx::FillColor(x, y, w, h, colour, level, 0x2);
         ASSERT_EQ(live.back().Pixels(), expected) << "seed " << seed << " (" << x << "," << y << ") " << w << "x"
                                                   << h << " level " << level;
+        ASSERT_TRUE(live.back().GuardsIntact()) << "seed " << seed;
+    }
+}
+
+// Rows of up to 640 pixels, source rows of 3 to 600: the rows are mixed in
+// runs of 256, so every row here crosses a run or two.
+TEST(WideDrawTest, SmoothRowTrapezoidMatchesReference)
+{
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        GuardedScreen live(kScreenW, kScreenH, rng);
+        const tagRECT clip{Between(rng, 0, 30), Between(rng, 0, 3), Between(rng, kScreenW - 30, kScreenW),
+                           Between(rng, kScreenH - 3, kScreenH)};
+        fx_impl::context.clipRect = clip;
+        const fx::Image image = draw_test::MakeImage(Between(rng, 3, 600), Between(rng, 2, 30), false, rng);
+        const int topWidth = Between(rng, 200, 700);
+        const int bottomWidth = Between(rng, 200, 700);
+        const int rows = Between(rng, 1, 30);
+        const int centre = Between(rng, 200, 440);
+        const int top = Between(rng, -5, 10);
+        const int firstRow = Between(rng, 0, image.height - 1);
+        const int endRow = Between(rng, firstRow, image.height);
+
+        velt_ref::Canvas expected{kScreenW, kScreenH, clip, live.back().Pixels()};
+        velt_ref::RowTrapezoid(expected, velt_ref::FromImage(image), true, topWidth, bottomWidth, rows, centre, top,
+                               firstRow, endRow);
+        fx_impl::DrawRowTrapezoidSmooth(image, topWidth, bottomWidth, rows, centre, top, firstRow, endRow);
+        ASSERT_EQ(live.back().Pixels(), expected.pixels)
+            << "seed " << seed << " image " << image.width << "x" << image.height << " widths " << topWidth << ".."
+            << bottomWidth << " rows " << rows << " centre " << centre << " top " << top;
         ASSERT_TRUE(live.back().GuardsIntact()) << "seed " << seed;
     }
 }
