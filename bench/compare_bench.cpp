@@ -51,8 +51,8 @@ struct Frame {
 };
 constexpr Frame kFrames[] = {{240, 320}, {480, 640}};
 
-constexpr int kVeltLevel = 12;     // of 32
-constexpr int kOtherLevel = 96;    // of 255, the nearest to 12/32
+constexpr int kVeltLevel = 12;  // of 32
+constexpr int kOtherLevel = 96; // of 255, the nearest to 12/32
 constexpr std::uint16_t kColour = 0x6B4D;
 
 // A source image of w x h: RGB565 pixels, velt alpha levels 0..32, the same
@@ -76,7 +76,8 @@ struct Source {
             image.pixels[i] = p;
             image.alpha[i] = static_cast<unsigned char>(a);
             mask8[i] = static_cast<std::uint8_t>(std::min(255u, a * 8));
-            argb[i] = (std::uint32_t{mask8[i]} << 24) | ((p & 0xF800u) << 8) | ((p & 0x07E0u) << 5) | ((p & 0x1Fu) << 3);
+            argb[i] =
+                (std::uint32_t{mask8[i]} << 24) | ((p & 0xF800u) << 8) | ((p & 0x07E0u) << 5) | ((p & 0x1Fu) << 3);
         }
     }
 };
@@ -98,8 +99,7 @@ struct Bench {
     SDL_Renderer* sdlRenderer = nullptr;
 
     explicit Bench(Frame f)
-        : frame(f), screen(f.w, f.h, 0x8410), same(f.w, f.h, 1), half(f.w / 2, f.h / 2, 2),
-          twice(f.w * 2, f.h * 2, 3)
+        : frame(f), screen(f.w, f.h, 0x8410), same(f.w, f.h, 1), half(f.w / 2, f.h / 2, 2), twice(f.w * 2, f.h * 2, 3)
     {
         std::mt19937 rng(4);
         for (auto& p : screen.back) {
@@ -118,18 +118,18 @@ struct Bench {
                                     static_cast<std::uint16_t>(0x6800u * a / 0xFFFFu),
                                     static_cast<std::uint16_t>(0x6800u * a / 0xFFFFu), a};
         pixmanSolidColour = pixman_image_create_solid_fill(&colour);
-        sdlTarget = SDL_CreateRGBSurfaceWithFormatFrom(screen.back.data(), f.w, f.h, 16, f.w * 2,
-                                                       SDL_PIXELFORMAT_RGB565);
+        sdlTarget =
+            SDL_CreateRGBSurfaceWithFormatFrom(screen.back.data(), f.w, f.h, 16, f.w * 2, SDL_PIXELFORMAT_RGB565);
         sdlRenderer = SDL_CreateSoftwareRenderer(sdlTarget);
         for (Source* s : {&same, &half, &twice}) {
             pixmanSources[s] = pixman_image_create_bits(PIXMAN_r5g6b5, s->w, s->h,
                                                         reinterpret_cast<std::uint32_t*>(s->image.pixels), s->w * 2);
             pixmanMasks[s] = pixman_image_create_bits(PIXMAN_a8, s->w, s->h,
                                                       reinterpret_cast<std::uint32_t*>(s->mask8.data()), s->w);
-            sdlSources[s] = SDL_CreateRGBSurfaceWithFormatFrom(s->image.pixels, s->w, s->h, 16, s->w * 2,
-                                                               SDL_PIXELFORMAT_RGB565);
-            sdlArgb[s] = SDL_CreateRGBSurfaceWithFormatFrom(s->argb.data(), s->w, s->h, 32, s->w * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+            sdlSources[s] =
+                SDL_CreateRGBSurfaceWithFormatFrom(s->image.pixels, s->w, s->h, 16, s->w * 2, SDL_PIXELFORMAT_RGB565);
+            sdlArgb[s] =
+                SDL_CreateRGBSurfaceWithFormatFrom(s->argb.data(), s->w, s->h, 32, s->w * 4, SDL_PIXELFORMAT_ARGB8888);
         }
     }
     ~Bench()
@@ -227,7 +227,8 @@ std::vector<Entry>& Entries()
     return entries;
 }
 
-void Add(const std::string& op, const std::string& impl, Op run, Op setUp = [](Bench&) {})
+void Add(
+    const std::string& op, const std::string& impl, Op run, Op setUp = [](Bench&) {})
 {
     Entries().push_back({op, impl, std::move(setUp), std::move(run)});
 }
@@ -256,9 +257,8 @@ void DefineEntries()
     using fx_impl::BlitConstAlpha;
     using fx_impl::BlitOpaque;
 
-    Add("memcpy", "memcpy", [](Bench& b) {
-        std::memcpy(b.screen.screen.data(), b.screen.back.data(), b.screen.back.size() * 2);
-    });
+    Add("memcpy", "memcpy",
+        [](Bench& b) { std::memcpy(b.screen.screen.data(), b.screen.back.data(), b.screen.back.size() * 2); });
 
     // 1:1
     Add("copy", "velt", [](Bench& b) { BlitOpaque(b.same.image, 0, 0); });
@@ -266,8 +266,7 @@ void DefineEntries()
     Add("copy", "sdl2", [](Bench& b) { SDL_BlitSurface(b.sdlSources[&b.same], nullptr, b.sdlTarget, nullptr); });
 
     Add("level", "velt", [](Bench& b) { BlitConstAlpha(b.same.image, 0, 0, kVeltLevel); });
-    Add("level", "pixman",
-        [](Bench& b) { Composite(PIXMAN_OP_OVER, b.pixmanSources[&b.same], b.pixmanSolidMask, b); });
+    Add("level", "pixman", [](Bench& b) { Composite(PIXMAN_OP_OVER, b.pixmanSources[&b.same], b.pixmanSolidMask, b); });
     Add(
         "level", "sdl2", [](Bench& b) { SDL_BlitSurface(b.sdlSources[&b.same], nullptr, b.sdlTarget, nullptr); },
         [](Bench& b) {
@@ -286,9 +285,8 @@ void DefineEntries()
     for (const bool up : {true, false}) {
         const std::string dir = up ? "Up" : "Down";
         auto src = [up](Bench& b) -> Source& { return up ? b.half : b.twice; };
-        Add("stretch" + dir, "velt", [src](Bench& b) {
-            fx_impl::StretchOpaque(src(b).image, 0, 0, b.frame.w, b.frame.h);
-        });
+        Add("stretch" + dir, "velt",
+            [src](Bench& b) { fx_impl::StretchOpaque(src(b).image, 0, 0, b.frame.w, b.frame.h); });
         Add(
             "stretch" + dir, "pixman",
             [src](Bench& b) { Composite(PIXMAN_OP_SRC, b.pixmanSources[&src(b)], nullptr, b); },
@@ -296,9 +294,8 @@ void DefineEntries()
         Add("stretch" + dir, "sdl2",
             [src](Bench& b) { SDL_BlitScaled(b.sdlSources[&src(b)], nullptr, b.sdlTarget, nullptr); });
 
-        Add("stretchLevel" + dir, "velt", [src](Bench& b) {
-            fx_impl::StretchConstAlpha(src(b).image, 0, 0, b.frame.w, b.frame.h, kVeltLevel);
-        });
+        Add("stretchLevel" + dir, "velt",
+            [src](Bench& b) { fx_impl::StretchConstAlpha(src(b).image, 0, 0, b.frame.w, b.frame.h, kVeltLevel); });
         Add(
             "stretchLevel" + dir, "pixman",
             [src](Bench& b) { Composite(PIXMAN_OP_OVER, b.pixmanSources[&src(b)], b.pixmanSolidMask, b); },
@@ -311,9 +308,8 @@ void DefineEntries()
                 SDL_SetSurfaceAlphaMod(b.sdlSources[&src(b)], kOtherLevel);
             });
 
-        Add("stretchPlane" + dir, "velt", [src](Bench& b) {
-            fx_impl::StretchAlphaPlane(src(b).image, 0, 0, b.frame.w, b.frame.h);
-        });
+        Add("stretchPlane" + dir, "velt",
+            [src](Bench& b) { fx_impl::StretchAlphaPlane(src(b).image, 0, 0, b.frame.w, b.frame.h); });
         Add(
             "stretchPlane" + dir, "pixman",
             [src](Bench& b) { Composite(PIXMAN_OP_OVER, b.pixmanSources[&src(b)], b.pixmanMasks[&src(b)], b); },
@@ -335,8 +331,8 @@ void DefineEntries()
         Add(
             op, "pixman",
             [](Bench& b) {
-                pixman_image_composite32(PIXMAN_OP_SRC, b.target, nullptr, b.pixmanTurned, 0, 0, 0, 0, 0, 0,
-                                         b.frame.h, b.frame.w);
+                pixman_image_composite32(PIXMAN_OP_SRC, b.target, nullptr, b.pixmanTurned, 0, 0, 0, 0, 0, 0, b.frame.h,
+                                         b.frame.w);
             },
             [orientation](Bench& b) { b.PixmanTurn(orientation); });
     }
@@ -352,8 +348,7 @@ void DefineEntries()
     });
     Add("fill", "sdl2", [](Bench& b) { SDL_FillRect(b.sdlTarget, nullptr, kColour); });
 
-    Add("fillBlend", "velt",
-        [](Bench& b) { fx::FillColor(0, 0, b.frame.w, b.frame.h, kColour, kVeltLevel, 0x2); });
+    Add("fillBlend", "velt", [](Bench& b) { fx::FillColor(0, 0, b.frame.w, b.frame.h, kColour, kVeltLevel, 0x2); });
     Add("fillBlend", "pixman", [](Bench& b) { Composite(PIXMAN_OP_OVER, b.pixmanSolidColour, nullptr, b); });
     Add(
         "fillBlend", "sdl2",

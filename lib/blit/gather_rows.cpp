@@ -14,8 +14,8 @@ void Gather(std::uint16_t* target, const std::uint16_t* sourceRow, const std::in
     }
 }
 
-void GatherLevels(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
-                  const GatherBlock*, std::int32_t n)
+void GatherLevels(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns, const GatherBlock*,
+                  std::int32_t n)
 {
     for (std::int32_t i = 0; i < n; ++i) {
         target[i] = alphaRow[columns[i]];

@@ -16,8 +16,7 @@ void Gather(std::uint16_t* target, const std::uint16_t* sourceRow, const std::in
         const std::uint16_t* window = sourceRow + block.base;
         if (block.windows == 1) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
-            const __m128i picked =
-                _mm_shuffle_epi8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.low)));
+            const __m128i picked = _mm_shuffle_epi8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.low)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), picked);
         } else if (block.windows == 2) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));

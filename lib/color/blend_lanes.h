@@ -26,11 +26,9 @@
 namespace fx_impl {
 namespace {
 
-template <int Bytes>
-struct Lanes;
+template <int Bytes> struct Lanes;
 
-template <>
-struct Lanes<16> {
+template <> struct Lanes<16> {
     using U16 = std::uint16_t __attribute__((vector_size(16)));
     using I16 = std::int16_t __attribute__((vector_size(16)));
     using Bytes = std::uint8_t __attribute__((vector_size(8)));
@@ -38,8 +36,7 @@ struct Lanes<16> {
 };
 
 #if defined(__AVX2__)
-template <>
-struct Lanes<32> {
+template <> struct Lanes<32> {
     using U16 = std::uint16_t __attribute__((vector_size(32)));
     using I16 = std::int16_t __attribute__((vector_size(32)));
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
@@ -47,8 +44,7 @@ struct Lanes<32> {
 };
 #endif
 
-template <class L>
-struct BlendLanes {
+template <class L> struct BlendLanes {
     using U16 = typename L::U16;
     using I16 = typename L::I16;
     using Bytes = typename L::Bytes;
@@ -81,8 +77,8 @@ struct BlendLanes {
     static U16 Mix(U16 first, U16 second, I16 level)
     {
         const I16 r = MixChannel(reinterpret_cast<I16>(first >> 11), reinterpret_cast<I16>(second >> 11), level);
-        const I16 g = MixChannel(reinterpret_cast<I16>((first >> 5) & 63), reinterpret_cast<I16>((second >> 5) & 63),
-                                 level);
+        const I16 g =
+            MixChannel(reinterpret_cast<I16>((first >> 5) & 63), reinterpret_cast<I16>((second >> 5) & 63), level);
         const I16 b = MixChannel(reinterpret_cast<I16>(first & 31), reinterpret_cast<I16>(second & 31), level);
         return reinterpret_cast<U16>((r << 11) | (g << 5) | b);
     }

@@ -26,14 +26,35 @@ inline Pixels8 Load8(const std::uint16_t* p)
     return v;
 }
 
-inline void Store8(std::uint16_t* p, Pixels8 v) { std::memcpy(p, &v, sizeof v); }
+inline void Store8(std::uint16_t* p, Pixels8 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
-inline Pixels8 Low16(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); }
-inline Pixels8 High16(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15); }
-inline Pixels8 Low32(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11); }
-inline Pixels8 High32(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15); }
-inline Pixels8 Low64(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); }
-inline Pixels8 High64(Pixels8 a, Pixels8 b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); }
+inline Pixels8 Low16(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+inline Pixels8 High16(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+inline Pixels8 Low32(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11);
+}
+inline Pixels8 High32(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15);
+}
+inline Pixels8 Low64(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+inline Pixels8 High64(Pixels8 a, Pixels8 b)
+{
+    return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+}
 
 // Written out in full: the compiler keeps all sixteen vectors in registers
 // only when no array or loop stands between them.

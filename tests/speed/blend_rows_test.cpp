@@ -35,7 +35,10 @@ std::uint16_t Mix(std::uint16_t first, std::uint16_t second, int level)
     return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
 }
 
-std::uint16_t Join(unsigned r, unsigned g, unsigned b) { return static_cast<std::uint16_t>((r << 11) | (g << 5) | b); }
+std::uint16_t Join(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+}
 
 // All 64 x 64 pairs of green values, with red and blue running through all
 // their 32 x 32 pairs alongside (blue scrambled so that a carry between

@@ -35,8 +35,8 @@ TEST_P(GatherRowsTest, StretchedRowsMatchTableLoop)
         for (auto& a : levels) {
             a = static_cast<std::uint8_t>(rng());
         }
-        for (int destW : {1, 7, 8, 9, sourceW / 3 + 1, sourceW / 2 + 1, sourceW, sourceW + 1, 2 * sourceW,
-                          3 * sourceW + 5, 100}) {
+        for (int destW :
+             {1, 7, 8, 9, sourceW / 3 + 1, sourceW / 2 + 1, sourceW, sourceW + 1, 2 * sourceW, 3 * sourceW + 5, 100}) {
             // The columns of a whole-row stretch and of one that starts
             // part-way, as a clipped draw's would.
             for (int skip : {0, destW / 3}) {

@@ -27,7 +27,10 @@ using draw_test::GuardedScreen;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 24;
 
-int Between(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+int Between(std::mt19937& rng, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
 
 struct Worker {
     const char* name;
@@ -36,9 +39,12 @@ struct Worker {
 };
 
 const Worker kWorkers[] = {
-    {"BlitConstAlpha", Rule::Level, false},         {"BlitAlphaPlane", Rule::Plane, false},
-    {"BlitAlphaPlaneConst", Rule::PlaneLevel, false}, {"StretchOpaque", Rule::Copy, true},
-    {"StretchConstAlpha", Rule::Level, true},       {"StretchAlphaPlane", Rule::Plane, true},
+    {"BlitConstAlpha", Rule::Level, false},
+    {"BlitAlphaPlane", Rule::Plane, false},
+    {"BlitAlphaPlaneConst", Rule::PlaneLevel, false},
+    {"StretchOpaque", Rule::Copy, true},
+    {"StretchConstAlpha", Rule::Level, true},
+    {"StretchAlphaPlane", Rule::Plane, true},
     {"StretchAlphaPlaneConst", Rule::PlaneLevel, true},
 };
 
@@ -74,7 +80,10 @@ TEST(WideDrawTest, WorkersMatchModelOnWideRows)
             fx_impl::context.drawTarget = live.back().data();
             // Destination widths: double, half, an uneven ratio, or 1:1.
             const int shape = Between(rng, 0, 3);
-            const int w = shape == 0 ? imageW * 2 : shape == 1 ? imageW / 2 + 1 : shape == 2 ? imageW * 5 / 7 + 3 : imageW;
+            const int w = shape == 0   ? imageW * 2
+                          : shape == 1 ? imageW / 2 + 1
+                          : shape == 2 ? imageW * 5 / 7 + 3
+                                       : imageW;
             const int h = Between(rng, 1, 30);
             const int x = Between(rng, -w / 3, kScreenW - w / 2);
             const int y = Between(rng, -4, kScreenH - 2);
@@ -89,8 +98,8 @@ TEST(WideDrawTest, WorkersMatchModelOnWideRows)
             }
             DrawLibrary(worker, image, x, y, w, h, level);
             ASSERT_EQ(live.back().Pixels(), expected)
-                << worker.name << " seed " << seed << " image " << imageW << "x" << imageH << " at (" << x << ","
-                << y << ") " << w << "x" << h << " level " << level;
+                << worker.name << " seed " << seed << " image " << imageW << "x" << imageH << " at (" << x << "," << y
+                << ") " << w << "x" << h << " level " << level;
             ASSERT_TRUE(live.back().GuardsIntact()) << worker.name << " seed " << seed;
         }
     }
@@ -115,8 +124,8 @@ TEST(WideDrawTest, BlendedFillMatchesFormula)
             }
         }
         fx::FillColor(x, y, w, h, colour, level, 0x2);
-        ASSERT_EQ(live.back().Pixels(), expected) << "seed " << seed << " (" << x << "," << y << ") " << w << "x"
-                                                  << h << " level " << level;
+        ASSERT_EQ(live.back().Pixels(), expected)
+            << "seed " << seed << " (" << x << "," << y << ") " << w << "x" << h << " level " << level;
         ASSERT_TRUE(live.back().GuardsIntact()) << "seed " << seed;
     }
 }
