@@ -68,8 +68,6 @@ protected:
     const BlendRowKernels* fast_ = nullptr;
 };
 
-const int kLevels[] = {-7, -1, 0, 1, 2, 3, 5, 8, 11, 12, 15, 16, 17, 20, 24, 28, 30, 31, 32, 33, 100};
-
 TEST_P(BlendRowsTest, ConstantLevelEveryLevelEveryChannelPair)
 {
     const Pairs p;
@@ -110,7 +108,7 @@ TEST_P(BlendRowsTest, AlphaPlaneThenLevelEveryLevelPairEveryChannelPair)
 {
     const Pairs p;
     const auto n = static_cast<std::int64_t>(p.first.size());
-    for (int level : kLevels) {
+    for (int level = -1; level <= 33; ++level) {
         for (int a = 0; a <= 33; ++a) {
             const std::vector<std::uint8_t> alpha(p.first.size(), static_cast<std::uint8_t>(a == 33 ? 255 : a));
             std::vector<std::uint16_t> fast = p.first, plain = p.first;
