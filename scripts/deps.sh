@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running velt need,
-# when any of them is missing. Safe to run again.
+# when any of them is missing. Safe to run again. The 64-bit ARM cross build
+# (scripts/test_arm64.sh) installs its own: g++-aarch64-linux-gnu, qemu-user,
+# googletest (sources) and the arm64 builds of libpng, libjpeg, libgif and
+# pixman.
 set -euo pipefail
 
 packages=(

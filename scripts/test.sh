@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds velt twice, plainly and with address and undefined-behaviour
-# sanitizers, and runs the whole test suite in both builds.
-#   scripts/test.sh            both builds
+# Runs every test: the pixel tests cross-built for 64-bit ARM under qemu,
+# then the whole suite in a plain build and in a build with address and
+# undefined-behaviour sanitizers.
+#   scripts/test.sh            all three
+#   scripts/test.sh arm64      the ARM pixel tests only
 #   scripts/test.sh plain      the plain build only
 #   scripts/test.sh sanitize   the sanitizer build only
 set -euo pipefail
@@ -16,6 +18,10 @@ run_suite() {
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+if [ "$which" = all ] || [ "$which" = arm64 ]; then
+  echo "== 64-bit ARM pixel tests under qemu"
+  "$root/scripts/test_arm64.sh"
+fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
   run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -67,6 +67,13 @@ void DrawBackground(int x, int y, int w, int h)
     // also where the rectangle was cut.
     const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(unsigned short);
     const std::int64_t pitch = c.screenWidth;
+    if (x1 - x0 == pitch && backdrop.width == pitch) {
+        // Whole rows of both: one block, which the C library copies with its
+        // widest stores and no per-row start-up.
+        const unsigned short* source = backdrop.pixels + (y0 - backdropTop) * backdrop.width + (x0 - backdropLeft);
+        std::memcpy(c.backBuffer + y0 * pitch + x0, source, bytes * static_cast<std::size_t>(y1 - y0));
+        return;
+    }
     for (std::int64_t sy = y0; sy < y1; ++sy) {
         const unsigned short* source = backdrop.pixels + (sy - backdropTop) * backdrop.width + (x0 - backdropLeft);
         std::memcpy(c.backBuffer + sy * pitch + x0, source, bytes);

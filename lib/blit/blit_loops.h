@@ -5,8 +5,10 @@
 #pragma once
 
 #include "blit/blit_rules.h"
+#include "blit/gather_rows.h"
 #include "blit/stretch_stepping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,29 +22,34 @@ inline void DrawRow(const Rule& rule, std::uint16_t* target, const std::uint16_t
     if constexpr (Rule::kCopies) {
         std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
     } else {
-        for (std::int64_t i = 0; i < n; ++i) {
-            if constexpr (Rule::kReadsAlpha) {
-                target[i] = rule(target[i], source[i], alpha[i]);
-            } else {
-                target[i] = rule(target[i], source[i], 0);
-            }
-        }
+        rule.Row(target, source, alpha, n);
     }
 }
 
-// One row of n pixels whose source columns come from a table.
+// One row of n pixels whose source columns come from a table (and, for the
+// vector gathers, its shuffle plans). A blending rule gets its source pixels
+// (and levels) gathered into a short run on the stack first, so that it can
+// blend a span at a time.
 template <class Rule>
-inline void DrawSampledRow(const Rule& rule, std::uint16_t* target, const std::uint16_t* sourceRow,
-                           const std::uint8_t* alphaRow, const std::int32_t* columns, std::int32_t n)
+inline void DrawSampledRow(const Rule& rule, const GatherRowKernels& gather, std::uint16_t* target,
+                           const std::uint16_t* sourceRow, const std::uint8_t* alphaRow, const std::int32_t* columns,
+                           const GatherBlock* blocks, std::int32_t n)
 {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t c = columns[i];
-        if constexpr (Rule::kCopies) {
-            target[i] = sourceRow[c];
-        } else if constexpr (Rule::kReadsAlpha) {
-            target[i] = rule(target[i], sourceRow[c], alphaRow[c]);
-        } else {
-            target[i] = rule(target[i], sourceRow[c], 0);
+    if constexpr (Rule::kCopies) {
+        gather.gather(target, sourceRow, columns, blocks, n);
+    } else {
+        constexpr std::int32_t kRun = 256; // a whole number of 8-pixel blocks
+        std::uint16_t source[kRun];
+        std::uint8_t alpha[Rule::kReadsAlpha ? kRun : 1];
+        for (std::int32_t start = 0; start < n; start += kRun) {
+            const std::int32_t count = std::min(kRun, n - start);
+            const std::int32_t* run = columns + start;
+            const GatherBlock* runBlocks = blocks != nullptr ? blocks + start / 8 : nullptr;
+            gather.gather(source, sourceRow, run, runBlocks, count);
+            if constexpr (Rule::kReadsAlpha) {
+                gather.gatherLevels(alpha, alphaRow, run, runBlocks, count);
+            }
+            rule.Row(target + start, source, Rule::kReadsAlpha ? alpha : nullptr, count);
         }
     }
 }
@@ -94,6 +101,7 @@ struct SampledRect {
     const std::uint8_t* alpha;
     std::int64_t sourceStride;
     const std::int32_t* columns;
+    const GatherBlock* blocks; // shuffle plans of `columns`, when the gather uses them
     bool consecutive;
     std::int32_t width;
     std::int32_t height;
@@ -103,16 +111,29 @@ struct SampledRect {
 template <class Rule>
 void DrawSampled(const Rule& rule, SampledRect r)
 {
+    const GatherRowKernels& gather = GatherRows();
     std::uint16_t* target = r.target;
+    std::int64_t previousRow = -1;
     for (std::int32_t row = 0; row < r.height; ++row) {
-        const std::int64_t rowStart = r.rows.Next() * r.sourceStride;
+        const std::int64_t sourceRowIndex = r.rows.Next();
+        if constexpr (Rule::kCopies) {
+            // A row that samples the same source row as the one above (every
+            // other row of a 2x stretch) is a copy of it.
+            if (sourceRowIndex == previousRow) {
+                std::memcpy(target, target - r.targetPitch, static_cast<std::size_t>(r.width) * sizeof *target);
+                target += r.targetPitch;
+                continue;
+            }
+            previousRow = sourceRowIndex;
+        }
+        const std::int64_t rowStart = sourceRowIndex * r.sourceStride;
         const std::uint16_t* sourceRow = r.pixels + rowStart;
         const std::uint8_t* alphaRow = Rule::kReadsAlpha ? r.alpha + rowStart : nullptr;
         if (r.consecutive) {
             const std::int32_t first = r.columns[0];
             DrawRow(rule, target, sourceRow + first, Rule::kReadsAlpha ? alphaRow + first : nullptr, r.width);
         } else {
-            DrawSampledRow(rule, target, sourceRow, alphaRow, r.columns, r.width);
+            DrawSampledRow(rule, gather, target, sourceRow, alphaRow, r.columns, r.blocks, r.width);
         }
         target += r.targetPitch;
     }

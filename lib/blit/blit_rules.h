@@ -6,48 +6,39 @@
 //   LevelRule       D = blend(D, S, L)            L constant for the call
 //   PlaneLevelRule  T = blend(D, S, A); D = blend(D, T, L)
 //
-// blend(D, S, k) is the table blend: k/32 of S and (32 - k)/32 of D per
-// channel. Each rule picks its tables when it is made, once per call; the
-// pixel loops only index them.
+// blend(D, S, k) is BlendPixels: k/32 of S and (32 - k)/32 of D per
+// channel. A rule works a span at a time through the blend loops of the
+// instruction set in force (color/blend_rows.h), picked when the rule is
+// made, once per call.
 #pragma once
 
-#include "color/blend.h"
-#include "core/context.h"
+#include "color/blend_rows.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace fx_impl::blit {
 
-// One level's tables: 256 low-byte entries, then 256 high-byte entries.
-inline constexpr int kLevelTableSize = 512;
-
 // Levels outside 0..32 would index past the tables; they count as the
 // nearest end of the scale instead (below 0 keeps the target, above 32
-// replaces it).
+// replaces it). Alpha-plane bytes above 32 count as 32 likewise.
 inline int ClampLevel(int level) { return std::clamp(level, 0, 32); }
 
 struct CopyRule {
     static constexpr bool kCopies = true;
     static constexpr bool kReadsAlpha = false;
-
-    std::uint16_t operator()(std::uint16_t, std::uint16_t source, std::uint8_t) const { return source; }
 };
 
 struct PlaneRule {
     static constexpr bool kCopies = false;
     static constexpr bool kReadsAlpha = true;
 
-    const std::uint32_t* tables = context.blendTables; // level 0; level k is k tables further
+    const BlendRowKernels& rows = BlendRows();
 
-    std::uint16_t operator()(std::uint16_t target, std::uint16_t source, std::uint8_t alpha) const
+    void Row(std::uint16_t* target, const std::uint16_t* source, const std::uint8_t* alpha, std::int64_t n) const
     {
-        // A plane holds levels 0..32; a stray larger byte (the record's
-        // arrays are public) is read as 32 so that it stays inside the
-        // tables. min() compiles to a conditional move, not a branch.
-        const unsigned level = std::min<unsigned>(alpha, 32u);
-        return static_cast<std::uint16_t>(BlendWithTables(tables + (32u - level) * kLevelTableSize,
-                                                          tables + level * kLevelTableSize, target, source));
+        rows.plane(target, source, alpha, n);
     }
 };
 
@@ -55,17 +46,20 @@ struct LevelRule {
     static constexpr bool kCopies = false;
     static constexpr bool kReadsAlpha = false;
 
-    const std::uint32_t* keep; // tables of 32 - L, weighting the target
-    const std::uint32_t* take; // tables of L, weighting the new pixel
+    const BlendRowKernels& rows = BlendRows();
+    int level;
 
-    explicit LevelRule(int level)
-        : keep(LevelTables(32 - ClampLevel(level))), take(LevelTables(ClampLevel(level)))
-    {
-    }
+    explicit LevelRule(int constantLevel) : level(ClampLevel(constantLevel)) {}
 
-    std::uint16_t operator()(std::uint16_t target, std::uint16_t source, std::uint8_t) const
+    // The ends of the scale are exact without blending: level 32 gives the
+    // new pixel and level 0 the old one in every channel.
+    void Row(std::uint16_t* target, const std::uint16_t* source, const std::uint8_t*, std::int64_t n) const
     {
-        return static_cast<std::uint16_t>(BlendWithTables(keep, take, target, source));
+        if (level == 32) {
+            std::memcpy(target, source, static_cast<std::size_t>(n) * sizeof *target);
+        } else if (level != 0) {
+            rows.level(target, source, n, level);
+        }
     }
 };
 
@@ -76,14 +70,20 @@ struct PlaneLevelRule {
     static constexpr bool kCopies = false;
     static constexpr bool kReadsAlpha = true;
 
-    PlaneRule plane;
-    LevelRule level;
+    const BlendRowKernels& rows = BlendRows();
+    int level;
 
-    explicit PlaneLevelRule(int constantLevel) : level(constantLevel) {}
+    explicit PlaneLevelRule(int constantLevel) : level(ClampLevel(constantLevel)) {}
 
-    std::uint16_t operator()(std::uint16_t target, std::uint16_t source, std::uint8_t alpha) const
+    // At level 32 the second blend gives the first one's result; at 0 the
+    // target as it was.
+    void Row(std::uint16_t* target, const std::uint16_t* source, const std::uint8_t* alpha, std::int64_t n) const
     {
-        return level(target, plane(target, source, alpha), 0);
+        if (level == 32) {
+            rows.plane(target, source, alpha, n);
+        } else if (level != 0) {
+            rows.planeLevel(target, source, alpha, n, level);
+        }
     }
 };
 

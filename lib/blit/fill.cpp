@@ -7,7 +7,7 @@
 // or less fill nothing, and a missing buffer or pixel array is left alone.
 // Levels below 0 act as 0 (nothing changes), levels above 32 as 32.
 #include "blit/buffer_extent.h"
-#include "color/blend.h"
+#include "color/blend_rows.h"
 #include "core/context.h"
 
 #include <velt/velt.h>
@@ -46,20 +46,15 @@ struct StoreColour {
     }
 };
 
-// level/32 of the colour mixed into the target pixel; the tables of both
-// weights are picked once per fill.
+// level/32 of the colour mixed into the target pixel, through the blend
+// loops of the instruction set in force.
 struct BlendColour {
     static constexpr bool kRowsAlike = false;
-    const std::uint32_t* keepTables;
-    const std::uint32_t* colourTables;
+    const fx_impl::BlendRowKernels& rows;
     std::uint16_t colour;
+    int level;
 
-    void operator()(std::uint16_t* row, std::int64_t count) const
-    {
-        for (std::int64_t i = 0; i < count; ++i) {
-            row[i] = static_cast<std::uint16_t>(fx_impl::BlendWithTables(keepTables, colourTables, row[i], colour));
-        }
-    }
+    void operator()(std::uint16_t* row, std::int64_t count) const { rows.colour(row, colour, count, level); }
 };
 
 // Applies `rule` to the rectangle `columns` x `rows` of a buffer whose rows
@@ -142,8 +137,7 @@ void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int
         FillRows(target, c.screenWidth, columns, rows, StoreColour{colour});
         return;
     }
-    FillRows(target, c.screenWidth, columns, rows,
-             BlendColour{fx_impl::LevelTables(32 - level), fx_impl::LevelTables(level), colour});
+    FillRows(target, c.screenWidth, columns, rows, BlendColour{fx_impl::BlendRows(), colour, level});
 }
 
 void FillColor(Image& image, unsigned short colour)

@@ -25,6 +25,7 @@
 
 #include "blit/blit_loops.h"
 #include "blit/blit_rules.h"
+#include "blit/gather_rows.h"
 #include "blit/stretch_stepping.h"
 #include "core/context.h"
 
@@ -55,25 +56,46 @@ bool SourceIsReadable(const fx::Image& image, std::int64_t sx, std::int64_t sy, 
     return sx < image.width && sy < image.height;
 }
 
-// Source columns of one drawn row, shared by all its rows. At most as many
-// as the screen is wide, so kept between calls instead of allocated anew.
-std::int32_t* ColumnTable(std::int64_t count)
+// Source columns of one drawn row, shared by all its rows, and their
+// shuffle plans for the vector gathers. At most as many as the screen is
+// wide, so kept between calls instead of allocated anew.
+struct ColumnTables {
+    std::vector<std::int32_t> columns;
+    std::vector<GatherBlock> blocks;
+};
+
+ColumnTables& Tables()
 {
-    thread_local std::vector<std::int32_t> table;
-    if (table.size() < static_cast<std::size_t>(count)) {
-        table.resize(static_cast<std::size_t>(count));
-    }
-    return table.data();
+    thread_local ColumnTables tables;
+    return tables;
 }
 
-// Fills the column table from `columns` for `count` drawn columns.
-const std::int32_t* SampleColumns(Stepper columns, std::int64_t count)
+struct SampledColumns {
+    const std::int32_t* columns;
+    const GatherBlock* blocks;
+};
+
+// Fills the column table from `columns` for `count` drawn columns of a
+// source `rowWidth` pixels wide.
+SampledColumns SampleColumns(Stepper columns, std::int64_t count, std::int64_t rowWidth)
 {
-    std::int32_t* table = ColumnTable(count);
+    ColumnTables& t = Tables();
+    if (t.columns.size() < static_cast<std::size_t>(count)) {
+        t.columns.resize(static_cast<std::size_t>(count));
+    }
+    std::int32_t* table = t.columns.data();
     for (std::int64_t i = 0; i < count; ++i) {
         table[i] = static_cast<std::int32_t>(columns.Next());
     }
-    return table;
+    if (!GatherRows().usesBlocks) {
+        return {table, nullptr};
+    }
+    const auto blockCount = static_cast<std::size_t>(count / 8);
+    if (t.blocks.size() < blockCount) {
+        t.blocks.resize(blockCount);
+    }
+    MakeGatherBlocks(table, static_cast<std::int32_t>(count), rowWidth, t.blocks.data());
+    return {table, t.blocks.data()};
 }
 
 std::uint16_t* TargetAt(std::int64_t x, std::int64_t y)
@@ -110,12 +132,14 @@ bool PlaceStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std:
     const std::int64_t columnSpan = blit::SpanOf(visibleW, sw, w);
     const std::int64_t rowSpan = blit::SpanOf(visibleH, sh, h);
 
+    const SampledColumns sampled = SampleColumns(Stepper(columnStart, columnSpan, visibleW, 0), visibleW, image.width);
     out = SampledRect{TargetAt(left, top),
                       context.screenWidth,
                       image.pixels,
                       image.alpha,
                       image.width,
-                      SampleColumns(Stepper(columnStart, columnSpan, visibleW, 0), visibleW),
+                      sampled.columns,
+                      sampled.blocks,
                       columnSpan == visibleW,
                       static_cast<std::int32_t>(visibleW),
                       static_cast<std::int32_t>(visibleH),
@@ -155,12 +179,14 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
     // The skipped rows and columns are stepped through, not jumped over:
     // the steppers start as if they had taken those steps.
     const std::int64_t drawnW = columnLimit - skipColumns;
+    const SampledColumns sampled = SampleColumns(Stepper(sx, sw, w, skipColumns), drawnW, image.width);
     out = SampledRect{TargetAt(px + skipColumns, py + skipRows),
                       context.screenWidth,
                       image.pixels,
                       image.alpha,
                       image.width,
-                      SampleColumns(Stepper(sx, sw, w, skipColumns), drawnW),
+                      sampled.columns,
+                      sampled.blocks,
                       sw == w,
                       static_cast<std::int32_t>(drawnW),
                       static_cast<std::int32_t>(rowLimit - skipRows),

@@ -1,6 +1,7 @@
 #include "effects/trapezoid.h"
 
 #include "color/blend.h"
+#include "color/blend_rows.h"
 #include "core/context.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
         return;
     const Bounds clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
+    const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = rowCount;
     const std::int64_t sourceWidth = image.width;
     const std::int64_t pitch = context.screenWidth;
@@ -159,16 +161,36 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
             std::int64_t e = column.e;
             k = column.count;
             unsigned short* dst = first <= lastInner ? row + xL + first : nullptr;
-            for (std::int64_t l = first; l <= lastInner; ++l) {
-                e += stepAdd;
-                while (e > span) {
-                    e -= span;
-                    ++k;
+            if constexpr (Smooth) {
+                // Each pixel and its right neighbour are picked a run at a
+                // time, then mixed evenly by the blend loops of the
+                // instruction set in force.
+                constexpr std::int64_t kRun = 256;
+                std::uint16_t right[kRun];
+                for (std::int64_t l = first; l <= lastInner;) {
+                    const std::int64_t count = std::min(kRun, lastInner + 1 - l);
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        e += stepAdd;
+                        while (e > span) {
+                            e -= span;
+                            ++k;
+                        }
+                        dst[i] = src[k];
+                        right[i] = src[k + 1];
+                    }
+                    mixes.level(dst, right, count, 16);
+                    dst += count;
+                    l += count;
                 }
-                if constexpr (Smooth)
-                    *dst++ = Mix(half, src[k], src[k + 1]);
-                else
+            } else {
+                for (std::int64_t l = first; l <= lastInner; ++l) {
+                    e += stepAdd;
+                    while (e > span) {
+                        e -= span;
+                        ++k;
+                    }
                     *dst++ = src[k];
+                }
             }
         }
         const std::int64_t endAt = xL + lastInner;

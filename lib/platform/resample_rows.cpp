@@ -40,8 +40,10 @@ void DownPlain(const std::uint8_t* const* rows, const std::int16_t* weights, std
 
 const RowKernels& Choose()
 {
-    const char* off = std::getenv("VELT_NO_SIMD");
-    const bool plain = off != nullptr && std::strcmp(off, "1") == 0;
+    // The same switch as the toolkit's own vector loops: "off" or "plain"
+    // forces the plain loops; any other set leaves SSE2 in, the only one here.
+    const char* set = std::getenv("VELT_SIMD");
+    const bool plain = set != nullptr && (std::strcmp(set, "off") == 0 || std::strcmp(set, "plain") == 0);
     const RowKernels* sse2 = Sse2RowKernels();
     return !plain && sse2 ? *sse2 : kPlainRowKernels;
 }
