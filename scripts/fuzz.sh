@@ -5,9 +5,11 @@
 #
 #   scripts/fuzz.sh --time SECONDS --work FOLDER [--keep] [target...]
 #
-# Targets: api load_jpeg load_png load_gif load_bmp (default: all). Each
-# runs on FOLDER/corpus-<target>, seeded from fuzz/corpus/<target> (kept
-# between runs with --keep). A crash, leak, timeout or out-of-memory input
+# Targets: api load_jpeg load_png load_gif load_bmp; a target with "@plain"
+# runs on the plain pixel loops instead of the vector ones (VELT_SIMD=off).
+# Default: api api@plain and the four loaders. Each runs on
+# FOLDER/corpus-<target>, seeded from fuzz/corpus/<target> (kept between
+# runs with --keep). A crash, leak, timeout or out-of-memory input
 # is written to FOLDER/artifacts/ and fails the run; turn it into
 # fuzz/regressions/<target>/<name> and fix the fault. The last lines give
 # the figures of each target and "N passed, N failed".
@@ -26,14 +28,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$work" ] || { echo "fuzz.sh: --work FOLDER is needed" >&2; exit 2; }
-[ ${#targets[@]} -gt 0 ] || targets=(api load_jpeg load_png load_gif load_bmp)
+[ ${#targets[@]} -gt 0 ] || targets=(api api@plain load_jpeg load_png load_gif load_bmp)
+programs=()
+for target in "${targets[@]}"; do
+  programs+=("velt_fuzz_${target%@plain}")
+done
 
 "$root/scripts/deps.sh"
 build=${VELT_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_FUZZ=ON -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_BENCH=OFF \
   -DVELT_BUILD_DEMOS=OFF -DVELT_WITH_SDL=OFF >/dev/null
-cmake --build "$build" -j 2 --target $(printf 'velt_fuzz_%s ' "${targets[@]}")
+cmake --build "$build" -j 2 --target $(printf '%s\n' "${programs[@]}" | sort -u)
 
 mkdir -p "$work/artifacts"
 export VELT_DISPLAY=memory
@@ -46,17 +52,20 @@ passed=0
 failed=0
 summary=()
 for target in "${targets[@]}"; do
-  corpus="$work/corpus-$target"
+  name=${target%@plain}
+  simd=""
+  [ "$name" = "$target" ] || simd=off
+  corpus="$work/corpus-${target/@/-}"
   [ "$keep" = 1 ] || rm -rf "$corpus"
   mkdir -p "$corpus"
-  log="$work/$target.log"
+  log="$work/${target/@/-}.log"
   echo "== fuzzing $target for ${seconds}s (log: $log)"
   status=0
   # A transition or a large picture may take a while under the sanitizers;
   # 25 s for one input is a hang.
-  "$build/fuzz/velt_fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" \
+  VELT_SIMD=$simd "$build/fuzz/velt_fuzz_$name" "$corpus" "$root/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -malloc_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/${target/@/-}-" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   files=$(find "$corpus" -type f | wc -l)
