@@ -131,7 +131,10 @@ int RunLoadInput(plat::imaging::FileFormat format, const std::uint8_t* data, std
         targetWidth = (ownSize ? picture.width : static_cast<double>(width)) * factor;
         targetHeight = (ownSize ? picture.height : static_cast<double>(height)) * factor;
     }
-    if (opens && SlowButLegal(picture, targetWidth, targetHeight, covering))
+    // A source picture over a megapixel is just as slow to decode (a GIF
+    // header can promise a canvas of 64 megapixels in a few bytes).
+    const bool largeSource = static_cast<double>(picture.width) * picture.height > kQuickPixels;
+    if (opens && (largeSource || SlowButLegal(picture, targetWidth, targetHeight, covering)))
         return -1;
 
     Session& session = TheSession();

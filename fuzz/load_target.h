@@ -17,7 +17,8 @@
 // The file goes through LoadImageW itself, from a file in a folder of the
 // fuzzing process that stands for the device root. Inputs whose bitmap
 // would be legal but over a megapixel are rejected unrun, for speed (see
-// SlowButLegal); the ones over the limits run.
+// SlowButLegal), and so are files whose picture is over a megapixel; the
+// ones over the limits run.
 #pragma once
 
 #include "platform/picture.h"
