@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test: the pixel tests cross-built for 64-bit ARM under qemu,
 # then the whole suite in a plain build and in a build with address and
-# undefined-behaviour sanitizers.
-#   scripts/test.sh            all three
+# undefined-behaviour sanitizers (which also replays every fuzz corpus).
+# Between them, each fuzz target runs for a short bounded time (30 s).
+#   scripts/test.sh            all of these
 #   scripts/test.sh arm64      the ARM pixel tests only
+#   scripts/test.sh fuzz       the short fuzzing only
 #   scripts/test.sh plain      the plain build only
 #   scripts/test.sh sanitize   the sanitizer build only
 set -euo pipefail
@@ -21,6 +23,11 @@ run_suite() {
 if [ "$which" = all ] || [ "$which" = arm64 ]; then
   echo "== 64-bit ARM pixel tests under qemu"
   "$root/scripts/test_arm64.sh"
+fi
+if [ "$which" = all ] || [ "$which" = fuzz ]; then
+  echo "== short fuzzing of every target"
+  "$root/scripts/deps.sh"
+  "$root/scripts/fuzz_short.sh"
 fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
