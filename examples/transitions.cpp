@@ -26,6 +26,9 @@
 // Exit code: 0 when the run is over or was ended, 1 when the display could
 // not be started, a picture could not be loaded or a strip not written, 2 on
 // a bad option.
+#include "shell/command_line.h"
+#include "shell/shell.h"
+
 #include <velt/platform_control.h>
 #include <velt/velt.h>
 
@@ -90,22 +93,12 @@ constexpr std::uint16_t kStripGapColour = 0x2104;
 
 // --- Options ------------------------------------------------------------------
 
-struct Injection {
-    int atCall = 0;
-    bool isTap = false;
-    int x = 0;
-    int y = 0;
-    WPARAM key = 0;
-};
-
 struct Options {
     std::optional<std::string> resources;
     std::optional<std::string> strip;
     int duration = 1000;
-    std::optional<std::string> display;
-    std::optional<std::pair<int, int>> screen;
-    std::optional<int> orientation;
-    std::vector<Injection> injections;
+    shell::DisplayOptions display;
+    std::vector<shell::ScheduledInput> injections; // due at that frame callback call
     bool help = false;
 };
 
@@ -120,50 +113,6 @@ constexpr const char* kUsage = "usage: velt_transitions [options]\n"
                                "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
                                "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
                                "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
-
-bool ParseInt(const std::string& text, long long low, long long high, long long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 0);
-    if (end == nullptr || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool ParsePair(const std::string& text, char separator, long long low, long long high, long long& a, long long& b)
-{
-    const auto at = text.find(separator);
-    return at != std::string::npos && ParseInt(text.substr(0, at), low, high, a) &&
-           ParseInt(text.substr(at + 1), low, high, b);
-}
-
-// "F:X,Y" or "F:CODE".
-bool ParseInjection(const std::string& text, bool isTap, Injection& injection)
-{
-    const auto colon = text.find(':');
-    long long call = 0;
-    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 1LL << 30, call))
-        return false;
-    injection.atCall = static_cast<int>(call);
-    injection.isTap = isTap;
-    const std::string rest = text.substr(colon + 1);
-    long long a = 0;
-    long long b = 0;
-    if (isTap) {
-        if (!ParsePair(rest, ',', 0, 0xFFFF, a, b))
-            return false;
-        injection.x = static_cast<int>(a);
-        injection.y = static_cast<int>(b);
-        return true;
-    }
-    if (!ParseInt(rest, 0, 0xFF, a))
-        return false;
-    injection.key = static_cast<WPARAM>(a);
-    return true;
-}
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -183,7 +132,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         }
         const std::string value = argv[++i];
         long long a = 0;
-        long long b = 0;
+        const shell::OptionResult displayOption = shell::ParseDisplayOption(option, value, 16, options.display, error);
+        if (displayOption == shell::OptionResult::Bad)
+            return false;
+        if (displayOption == shell::OptionResult::Taken)
+            continue;
         if (option == "--resources") {
             options.resources = value;
         } else if (option == "--strip") {
@@ -191,32 +144,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         } else if (option == "--duration") {
             // At least one millisecond per quarter, so that the frames at the
             // quarters of the duration differ.
-            if (!ParseInt(value, 4, 600000, a)) {
+            if (!shell::ParseInt(value, 4, 600000, a)) {
                 error = "--duration wants milliseconds, 4 to 600000";
                 return false;
             }
             options.duration = static_cast<int>(a);
-        } else if (option == "--display") {
-            if (value != "memory" && value != "sdl") {
-                error = "--display wants memory or sdl";
-                return false;
-            }
-            options.display = value;
-        } else if (option == "--screen") {
-            if (!ParsePair(value, 'x', 16, 8192, a, b)) {
-                error = "--screen wants WIDTHxHEIGHT";
-                return false;
-            }
-            options.screen = std::make_pair(static_cast<int>(a), static_cast<int>(b));
-        } else if (option == "--orientation") {
-            if (!ParseInt(value, 0, 4, a) || a == 3) {
-                error = "--orientation wants 0, 1, 2 or 4";
-                return false;
-            }
-            options.orientation = static_cast<int>(a);
         } else if (option == "--tap" || option == "--key") {
-            Injection injection;
-            if (!ParseInjection(value, option == "--tap", injection)) {
+            shell::ScheduledInput injection;
+            if (!shell::ParseScheduledInput(value, option == "--tap", injection)) {
                 error = option == "--tap" ? "--tap wants F:X,Y" : "--key wants F:CODE";
                 return false;
             }
@@ -226,9 +161,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             return false;
         }
     }
-    if (options.strip && options.display && *options.display != "memory") {
-        error = "--strip needs the in-memory display";
-        return false;
+    if (options.strip) {
+        if (options.display.display && *options.display.display != "memory") {
+            error = "--strip needs the in-memory display";
+            return false;
+        }
+        options.display.display = "memory";
     }
     return true;
 }
@@ -240,7 +178,7 @@ struct Run {
     HWND window = nullptr;
     int screenWidth = 0;
     int screenHeight = 0;
-    std::vector<Injection> injections;
+    std::vector<shell::ScheduledInput> injections;
     int callbackCalls = 0; // over the whole run, for the injections
     bool inTransition = false;
     bool stopped = false;
@@ -322,14 +260,7 @@ void AdvanceVirtualClock()
 bool FrameCallback()
 {
     ++run.callbackCalls;
-    for (const Injection& injection : run.injections) {
-        if (injection.atCall != run.callbackCalls)
-            continue;
-        if (injection.isTap)
-            plat::InjectTap(injection.x, injection.y);
-        else
-            plat::InjectKey(injection.key);
-    }
+    shell::InjectDue(run.injections, run.callbackCalls);
     if (run.virtualClock)
         AdvanceVirtualClock();
     return StopRequested();
@@ -348,19 +279,9 @@ struct Pictures {
 // "Software\Talvero\VELT\", ending in a backslash; the root when it is missing.
 std::wstring InstallFolder()
 {
-    wchar_t buffer[MAX_PATH] = {};
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Talvero\\VELT\\", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        std::uint32_t type = 0;
-        std::uint32_t size = sizeof buffer;
-        RegQueryValueExW(key, L"VELT_PATH", nullptr, &type, reinterpret_cast<std::uint8_t*>(buffer), &size);
-        RegCloseKey(key);
-    }
-    buffer[MAX_PATH - 1] = L'\0';
-    std::wstring folder = buffer;
-    if (folder.empty() || folder.back() != L'\\')
-        folder += L'\\';
-    return folder;
+    wchar_t buffer[shell::kPathCapacity] = {};
+    shell::ReadInstallFolder(buffer, sizeof buffer);
+    return buffer;
 }
 
 std::string Narrow(const std::wstring& text)
@@ -491,27 +412,9 @@ void Pause(std::uint32_t milliseconds)
         Sleep(10);
 }
 
-void ApplyDisplayOptions(const Options& options)
-{
-    const bool memory = options.display ? *options.display == "memory" : options.strip.has_value();
-    if (!memory && !options.screen && !options.orientation)
-        return;
-    plat::DisplayConfig config = plat::CurrentDisplay();
-    if (options.screen) {
-        config.width = options.screen->first;
-        config.height = options.screen->second;
-    }
-    if (options.orientation)
-        config.orientation = *options.orientation;
-    plat::Backend backend = plat::CurrentBackend();
-    if (options.display || options.strip)
-        backend = memory ? plat::Backend::Memory : plat::Backend::Sdl;
-    plat::ConfigureDisplay(config, backend);
-}
-
 int Main(const Options& options)
 {
-    ApplyDisplayOptions(options);
+    shell::ApplyDisplayOptions(options.display);
     const bool desktop = plat::CurrentBackend() == plat::Backend::Sdl;
     if (options.strip && desktop) {
         std::fprintf(stderr, "velt_transitions: --strip needs the in-memory display\n");

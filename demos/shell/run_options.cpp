@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace shell {
@@ -24,58 +23,6 @@ RunState& State()
 {
     static RunState state;
     return state;
-}
-
-bool ParseInt(const std::string& text, long long low, long long high, long long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 0);
-    if (end == nullptr || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool ParseSize(const std::string& text, std::pair<int, int>& size)
-{
-    const auto cross = text.find('x');
-    long long w = 0;
-    long long h = 0;
-    if (cross == std::string::npos || !ParseInt(text.substr(0, cross), 1, 8192, w) ||
-        !ParseInt(text.substr(cross + 1), 1, 8192, h))
-        return false;
-    size = {static_cast<int>(w), static_cast<int>(h)};
-    return true;
-}
-
-// "F:X,Y" or "F:CODE".
-bool ParseInjection(const std::string& text, bool isTap, InjectedInput& input)
-{
-    const auto colon = text.find(':');
-    long long frame = 0;
-    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 1LL << 30, frame))
-        return false;
-    input.afterFrame = static_cast<int>(frame);
-    input.isTap = isTap;
-    const std::string rest = text.substr(colon + 1);
-    if (isTap) {
-        const auto comma = rest.find(',');
-        long long x = 0;
-        long long y = 0;
-        if (comma == std::string::npos || !ParseInt(rest.substr(0, comma), 0, 0xFFFF, x) ||
-            !ParseInt(rest.substr(comma + 1), 0, 0xFFFF, y))
-            return false;
-        input.x = static_cast<int>(x);
-        input.y = static_cast<int>(y);
-        return true;
-    }
-    long long key = 0;
-    if (!ParseInt(rest, 0, 0xFF, key))
-        return false;
-    input.key = static_cast<WPARAM>(key);
-    return true;
 }
 
 bool KnownFailure(const std::string& what)
@@ -107,6 +54,11 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         }
         const std::string value = argv[++i];
         long long number = 0;
+        const OptionResult displayOption = ParseDisplayOption(option, value, 1, options.display, error);
+        if (displayOption == OptionResult::Bad)
+            return false;
+        if (displayOption == OptionResult::Taken)
+            continue;
         if (option == "--frames") {
             if (!ParseInt(value, 0, 1LL << 30, number)) {
                 error = "--frames wants a count of frames";
@@ -116,31 +68,12 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         } else if (option == "--screenshot") {
             options.screenshot = value;
         } else if (option == "--tap" || option == "--key") {
-            InjectedInput input;
-            if (!ParseInjection(value, option == "--tap", input)) {
+            ScheduledInput input;
+            if (!ParseScheduledInput(value, option == "--tap", input)) {
                 error = option == "--tap" ? "--tap wants FRAME:X,Y" : "--key wants FRAME:CODE";
                 return false;
             }
             options.inputs.push_back(input);
-        } else if (option == "--display") {
-            if (value != "memory" && value != "sdl") {
-                error = "--display wants memory or sdl";
-                return false;
-            }
-            options.display = value;
-        } else if (option == "--screen") {
-            std::pair<int, int> size;
-            if (!ParseSize(value, size)) {
-                error = "--screen wants WIDTHxHEIGHT";
-                return false;
-            }
-            options.screen = size;
-        } else if (option == "--orientation") {
-            if (!ParseInt(value, 0, 4, number) || number == 3) {
-                error = "--orientation wants 0, 1, 2 or 4";
-                return false;
-            }
-            options.orientation = static_cast<int>(number);
         } else if (option == "--registry") {
             options.registry = value;
         } else if (option == "--device-root") {
@@ -196,19 +129,7 @@ void ApplyRunOptions(const RunOptions& options)
     if (options.deviceRoot)
         plat::SetDeviceRoot(*options.deviceRoot);
 
-    if (options.display || options.screen || options.orientation) {
-        plat::DisplayConfig config = plat::CurrentDisplay();
-        if (options.screen) {
-            config.width = options.screen->first;
-            config.height = options.screen->second;
-        }
-        if (options.orientation)
-            config.orientation = *options.orientation;
-        plat::Backend backend = plat::CurrentBackend();
-        if (options.display)
-            backend = *options.display == "sdl" ? plat::Backend::Sdl : plat::Backend::Memory;
-        plat::ConfigureDisplay(config, backend);
-    }
+    ApplyDisplayOptions(options.display);
 
     if (!options.failures.empty()) {
         plat::Failures failures;
@@ -244,14 +165,7 @@ void FrameDone()
     state.lastFrame = now;
     ++state.frames;
 
-    for (const InjectedInput& input : state.options.inputs) {
-        if (input.afterFrame != state.frames)
-            continue;
-        if (input.isTap)
-            plat::InjectTap(input.x, input.y);
-        else
-            plat::InjectKey(input.key);
-    }
+    InjectDue(state.options.inputs, state.frames);
     if (state.options.frames > 0 && state.frames == state.options.frames)
         plat::InjectKey(VK_ACTION);
 }

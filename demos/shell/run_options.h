@@ -22,7 +22,7 @@
 // Frames are counted as the paint messages the demo has handled.
 #pragma once
 
-#include <velt/platform.h>
+#include "shell/command_line.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,22 +31,12 @@
 
 namespace shell {
 
-struct InjectedInput {
-    int afterFrame = 0;
-    bool isTap = false;
-    int x = 0; // tap position
-    int y = 0;
-    WPARAM key = 0;
-};
-
 struct RunOptions {
     int frames = 0; // 0: run until the action key or a close
     std::string screenshot;
-    std::vector<InjectedInput> inputs;
+    std::vector<ScheduledInput> inputs; // due after the frame of that number
     bool reportFps = false;
-    std::optional<std::string> display;
-    std::optional<std::pair<int, int>> screen;
-    std::optional<int> orientation;
+    DisplayOptions display;
     std::optional<std::string> registry;
     std::optional<std::string> deviceRoot;
     std::uint32_t clockStep = 0; // 0: the real clock
