@@ -7,6 +7,7 @@
 #include "color/blend.h"
 #include "core/context.h"
 #include "draw/draw_model.h"
+#include "support/screen_fixture.h"
 
 #include <velt/velt.h>
 
@@ -86,29 +87,9 @@ public:
     GuardedScreen(int width, int height, std::mt19937& rng)
         : width_(width), height_(height), back_(width, height, rng), screen_(width, height, rng)
     {
-        auto& c = fx_impl::context;
-        fx_impl::BuildTables();
-        c.screenWidth = width;
-        c.screenHeight = height;
-        c.pixelCount = width * height;
-        c.screenRect = {0, 0, width, height};
-        c.clipRect = c.screenRect;
-        c.windowRect = c.screenRect;
-        c.backBuffer = back_.data();
-        c.screenBuffer = screen_.data();
-        c.drawTarget = nullptr;
-        c.orientation = 0;
-        c.initialised = true;
+        velt_test::AttachMemoryContext(width, height, back_.data(), screen_.data());
     }
-    ~GuardedScreen()
-    {
-        auto& c = fx_impl::context;
-        c.initialised = false;
-        c.backBuffer = nullptr;
-        c.screenBuffer = nullptr;
-        c.drawTarget = nullptr;
-        c.windowRect = {};
-    }
+    ~GuardedScreen() { velt_test::DetachMemoryContext(); }
     GuardedScreen(const GuardedScreen&) = delete;
     GuardedScreen& operator=(const GuardedScreen&) = delete;
 
@@ -161,7 +142,10 @@ inline fx::Image MakeImage(int width, int height, bool withAlpha, std::mt19937& 
 }
 
 // Pixel (x, y) of image coordinates packed as a recognisable value.
-inline std::uint16_t Tag(int x, int y) { return static_cast<std::uint16_t>((y << 8) | x); }
+inline std::uint16_t Tag(int x, int y)
+{
+    return static_cast<std::uint16_t>((y << 8) | x);
+}
 
 // An image whose pixel (x, y) holds Tag(x, y), alpha plane all `alpha`.
 inline fx::Image TaggedImage(int width, int height, int alpha = -1)

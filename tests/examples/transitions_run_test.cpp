@@ -3,17 +3,15 @@
 // different from the one before), its ending on a tap or the action key at a
 // chosen frame callback, the install folder taken from the registry, and its
 // answers to bad options and missing pictures.
+#include "support/program_run.h"
+
 #include <velt/platform_control.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -49,67 +47,16 @@ const std::vector<std::string> kStripNames = {
 constexpr int kFrames = 5;
 constexpr int kGap = 4;
 
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using velt_test::Picture;
+using velt_test::ReadPng;
+using velt_test::RunResult;
 
 // Runs the showcase on the in-memory display with the given registry file
-// and device root; the rest of this process's display settings stay behind.
+// and device root.
 RunResult RunShowcase(const std::vector<std::string>& arguments, const std::string& registry,
                       const std::string& deviceRoot = "/")
 {
-    std::string command = "env -u VELT_SCREEN -u VELT_ORIENTATION -u VELT_MODE -u VELT_WORKAREA_TOP"
-                          " VELT_DISPLAY=memory VELT_REGISTRY=" +
-                          Quote(registry) + " VELT_DEVICE_ROOT=" + Quote(deviceRoot) + " " + Quote(VELT_TRANSITIONS);
-    for (const std::string& argument : arguments)
-        command += " " + Quote(argument);
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[512];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    else if (status != -1 && WIFSIGNALED(status))
-        result.exitCode = 128 + WTERMSIG(status);
-    return result;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<png_byte> rgb;
-};
-
-Picture ReadPng(const fs::path& path)
-{
-    Picture picture;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0)
-        return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb = std::move(rgb);
-    return picture;
+    return velt_test::RunProgram(VELT_TRANSITIONS, arguments, registry, deviceRoot);
 }
 
 // Pixels that differ between frames a and b of a strip of frames w wide.
@@ -118,10 +65,7 @@ int FrameDifference(const Picture& strip, int w, int a, int b)
     int differing = 0;
     for (int y = 0; y < strip.height; ++y) {
         for (int x = 0; x < w; ++x) {
-            const std::size_t pa = (static_cast<std::size_t>(y) * strip.width + a * (w + kGap) + x) * 3;
-            const std::size_t pb = (static_cast<std::size_t>(y) * strip.width + b * (w + kGap) + x) * 3;
-            if (strip.rgb[pa] != strip.rgb[pb] || strip.rgb[pa + 1] != strip.rgb[pb + 1] ||
-                strip.rgb[pa + 2] != strip.rgb[pb + 2])
+            if (strip.At(a * (w + kGap) + x, y) != strip.At(b * (w + kGap) + x, y))
                 ++differing;
         }
     }
@@ -147,28 +91,15 @@ std::set<std::string> StripFiles(std::size_t count)
 
 class TransitionsRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::current_path() / "transitions-scratch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-        scratch = pattern;
-        strips = scratch / "strips";
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        if (!HasFailure())
-            fs::remove_all(scratch, error);
-    }
-
     std::string Registry() const { return (scratch / "registry").string(); }
     static std::string Resources(const std::string& variant = "")
     {
         return std::string(VELT_DEMOS_SOURCE) + variant + "/Resources";
     }
 
-    fs::path scratch;
-    fs::path strips;
+    velt_test::ScratchFolder folder{"transitions-scratch"};
+    fs::path scratch = folder.Path();
+    fs::path strips = scratch / "strips";
 };
 
 struct ScreenCase {
@@ -190,7 +121,7 @@ TEST_P(TransitionsStrips, OneStripPerTransitionShowingItsProgress)
 
     for (const std::string& name : kStripNames) {
         SCOPED_TRACE(name);
-        const Picture strip = ReadPng(strips / ("transitions-" + name + ".png"));
+        const Picture strip = ReadPng((strips / ("transitions-" + name + ".png")).string());
         ASSERT_EQ(strip.width, kFrames * c.width + (kFrames - 1) * kGap);
         ASSERT_EQ(strip.height, c.height);
         // Each quarter of the duration moves the picture on, and the final
@@ -247,9 +178,7 @@ TEST_F(TransitionsRun, FindsThePicturesThroughTheRegistry)
     plat::SetRegistryFile(Registry());
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Talvero\\VELT\\", &key), ERROR_SUCCESS);
-    std::wstring folder;
-    for (char ch : fs::absolute(VELT_DEMOS_SOURCE).lexically_normal().string())
-        folder += ch == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(ch));
+    const std::wstring folder = velt_test::SystemPath(VELT_DEMOS_SOURCE);
     EXPECT_EQ(RegSetValueExW(key, L"VELT_PATH", REG_SZ, folder.c_str()), ERROR_SUCCESS);
     RegCloseKey(key);
     plat::SetRegistryFile(savedRegistry);
