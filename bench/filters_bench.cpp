@@ -1,4 +1,5 @@
-// Colour filters on a 240 x 320 picture, and restoring the whole backdrop
+// Colour filters on a 240 x 320 picture (seeded noise, the worst case, and a
+// smooth picture), and restoring the whole backdrop
 // beside a plain memcpy of the same bytes. Rates are in pixels per second
 // (Google Benchmark prints them as M/s).
 #include "support/screen_fixture.h"
@@ -7,9 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -32,7 +35,29 @@ const std::vector<std::uint16_t>& Picture()
     return picture;
 }
 
-template <typename Filter> void RunFilter(benchmark::State& state, Filter filter)
+// A smooth picture, as a photograph is: soft gradients that repeat their
+// colours (the counter "colours" gives how many differ).
+const std::vector<std::uint16_t>& SmoothPicture()
+{
+    static const std::vector<std::uint16_t> picture = [] {
+        std::vector<std::uint16_t> p(kPixels);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto level = [](double wave) { return static_cast<unsigned>(127.5 + 127.0 * wave); };
+                const unsigned r = level(std::sin(x / 37.0));
+                const unsigned g = level(std::sin(y / 23.0 + x / 51.0));
+                const unsigned b = level(std::cos((x + y) / 29.0));
+                p[static_cast<std::size_t>(y) * kWidth + x] =
+                    static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+            }
+        }
+        return p;
+    }();
+    return picture;
+}
+
+template <typename Filter>
+void RunFilter(benchmark::State& state, Filter filter, const std::vector<std::uint16_t>& picture = Picture())
 {
     fx::Image image;
     image.width = kWidth;
@@ -40,12 +65,13 @@ template <typename Filter> void RunFilter(benchmark::State& state, Filter filter
     image.pixels = new std::uint16_t[kPixels];
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(image.pixels, Picture().data(), kPixels * sizeof(std::uint16_t));
+        std::memcpy(image.pixels, picture.data(), kPixels * sizeof(std::uint16_t));
         state.ResumeTiming();
         filter(image);
         benchmark::DoNotOptimize(image.pixels);
     }
     state.SetItemsProcessed(state.iterations() * kPixels);
+    state.counters["colours"] = static_cast<double>(std::set<std::uint16_t>(picture.begin(), picture.end()).size());
 }
 
 void BM_BlendHue(benchmark::State& state)
@@ -59,6 +85,13 @@ void BM_BlendColor(benchmark::State& state)
     RunFilter(state, [](fx::Image& image) { fx::blendColor(image, 0x00336699); });
 }
 BENCHMARK(BM_BlendColor)->Unit(benchmark::kMillisecond);
+
+void BM_BlendHueSmooth(benchmark::State& state)
+{
+    RunFilter(
+        state, [](fx::Image& image) { fx::blendHue(image, 0x000000FF); }, SmoothPicture());
+}
+BENCHMARK(BM_BlendHueSmooth)->Unit(benchmark::kMillisecond);
 
 void BM_BlendBlackWhite(benchmark::State& state)
 {

@@ -9,6 +9,8 @@
 #include <velt/velt.h>
 
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace fx_impl {
 
@@ -23,10 +25,23 @@ constexpr std::int32_t kThreeSixty = 0x1680000;
 RgbFractions PixelFractions(std::uint16_t pixel)
 {
     // Each channel is moved up to bit 16 (16.16 of its level) and divided by
-    // its full level.
-    return {FixedDiv(static_cast<std::int32_t>(pixel & 0xF800u) << 5, 0x1F0000),
-            FixedDiv(static_cast<std::int32_t>(pixel & 0x07E0u) << 11, 0x3F0000),
-            FixedDiv(static_cast<std::int32_t>(pixel & 0x001Fu) << 16, 0x1F0000)};
+    // its full level; the quotients of the 32 and 64 levels are worked out
+    // once.
+    struct Quotients {
+        std::int32_t fives[32];
+        std::int32_t sixes[64];
+    };
+    static const Quotients quotients = [] {
+        Quotients q{};
+        for (std::int32_t level = 0; level < 32; ++level) {
+            q.fives[level] = FixedDiv(level << 16, 0x1F0000);
+        }
+        for (std::int32_t level = 0; level < 64; ++level) {
+            q.sixes[level] = FixedDiv(level << 16, 0x3F0000);
+        }
+        return q;
+    }();
+    return {quotients.fives[pixel >> 11], quotients.sixes[(pixel >> 5) & 0x3F], quotients.fives[pixel & 0x1F]};
 }
 
 RgbFractions ColourFractions(unsigned long colour)
@@ -126,9 +141,31 @@ void HsvToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t value, std
 
 namespace {
 
-// The walk shared by the three filters. `choose` (hue, saturation) replaces
-// the pixel's own hue and saturation by the filter's; the value is always
-// the pixel's. The alpha plane is not touched.
+// One pixel through HSV and back. `choose` (hue, saturation) replaces the
+// pixel's own hue and saturation by the filter's; the value is always the
+// pixel's.
+template <typename Choose> std::uint16_t RecolourPixel(std::uint16_t pixel, const Choose& choose)
+{
+    RgbFractions rgb = PixelFractions(pixel);
+    std::int32_t hue = 0;
+    std::int32_t saturation = 0;
+    std::int32_t value = 0;
+    RgbToHsv(rgb.red, rgb.green, rgb.blue, hue, saturation, value);
+    choose(hue, saturation);
+    // The outputs start as the pixel's own channels, which is what a sector
+    // outside the table leaves.
+    HsvToRgb(hue, saturation, value, rgb.red, rgb.green, rgb.blue);
+    return FractionsToPixel(rgb);
+}
+
+// Below this many pixels the memo costs more than it saves.
+constexpr std::int64_t kMemoFrom = 4096;
+
+// The walk shared by the three filters. A filter maps each of the 65536
+// pixel values to one result, so pictures of any size are recoloured through
+// a memo that computes each value once, on its first appearance (photographs
+// repeat their colours a great deal). Without memory for the memo, every
+// pixel is computed. The alpha plane is not touched.
 template <typename Choose> void RecolourPixels(fx::Image& image, Choose choose)
 {
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
@@ -140,17 +177,28 @@ template <typename Choose> void RecolourPixels(fx::Image& image, Choose choose)
     if (count > 0x7FFFFFFF) {
         return;
     }
-    for (std::uint16_t *pixel = image.pixels, *end = image.pixels + count; pixel != end; ++pixel) {
-        RgbFractions rgb = PixelFractions(*pixel);
-        std::int32_t hue = 0;
-        std::int32_t saturation = 0;
-        std::int32_t value = 0;
-        RgbToHsv(rgb.red, rgb.green, rgb.blue, hue, saturation, value);
-        choose(hue, saturation);
-        // The outputs start as the pixel's own channels, which is what a
-        // sector outside the table leaves.
-        HsvToRgb(hue, saturation, value, rgb.red, rgb.green, rgb.blue);
-        *pixel = FractionsToPixel(rgb);
+    std::uint16_t* const end = image.pixels + count;
+    std::unique_ptr<std::uint16_t[]> results;
+    std::unique_ptr<std::uint64_t[]> known;
+    if (count >= kMemoFrom) {
+        results.reset(new (std::nothrow) std::uint16_t[0x10000]);
+        known.reset(new (std::nothrow) std::uint64_t[0x10000 / 64]());
+    }
+    if (results == nullptr || known == nullptr) {
+        for (std::uint16_t* pixel = image.pixels; pixel != end; ++pixel) {
+            *pixel = RecolourPixel(*pixel, choose);
+        }
+        return;
+    }
+    for (std::uint16_t* pixel = image.pixels; pixel != end; ++pixel) {
+        const std::uint16_t before = *pixel;
+        std::uint64_t& word = known[before >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (before & 63);
+        if ((word & bit) == 0) {
+            results[before] = RecolourPixel(before, choose);
+            word |= bit;
+        }
+        *pixel = results[before];
     }
 }
 
