@@ -13,6 +13,7 @@
 #include "blit/buffer_extent.h"
 #include "blit/image.h"
 #include "core/context.h"
+#include "core/present_turn.h"
 
 #include <velt/velt.h>
 
@@ -88,31 +89,51 @@ void GrabLinear(const LinearSource& source, std::uint16_t* image, int w, int h, 
 }
 
 // Image pixel (j, i) = the screen-buffer pixel of logical (x0 + j, y0 + i)
-// by the panel's layout. Image rows are filled in order, so the reads step
-// by a whole panel row per pixel.
+// by the panel's layout. The part on the screen is a quarter turn of the
+// panel: panel row x holds logical column x, its pixels one yStep apart
+// (the turn that presents rotated frames, run the other way); the rest of
+// the image is black.
 void GrabRotated(const fx_impl::ScreenLayout& layout, std::uint16_t* image, int w, int h, std::int64_t x0,
                  std::int64_t y0)
 {
     const auto& c = fx_impl::context;
-    const std::uint16_t* screen = c.screenBuffer;
     const Interval columns = fx_impl::Intersect(fx_impl::Run(x0, w), {0, c.screenWidth});
-    for (int i = 0; i < h; ++i) {
-        std::uint16_t* out = image + std::int64_t{i} * w;
-        const std::int64_t row = y0 + i;
-        if (columns.Empty() || row < 0 || row >= c.screenHeight) {
-            ZeroPixels(out, w);
-            continue;
-        }
-        const std::int64_t head = columns.begin - x0;
+    const Interval rows = fx_impl::Intersect(fx_impl::Run(y0, h), {0, c.screenHeight});
+    if (columns.Empty() || rows.Empty()) {
+        ZeroPixels(image, std::int64_t{w} * h);
+        return;
+    }
+    // The image's rows above and below the screen, and the margins left and
+    // right of it on the rows between.
+    const std::int64_t head = columns.begin - x0;
+    const std::int64_t tail = w - head - columns.Length();
+    ZeroPixels(image, (rows.begin - y0) * w);
+    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
+        std::uint16_t* out = image + (row - y0) * w;
         ZeroPixels(out, head);
-        // Indexes stay integers until they are read, so that no pointer is
-        // formed outside the panel.
+        ZeroPixels(out + head + columns.Length(), tail);
+    }
+    ZeroPixels(image + (rows.end - y0) * w, (y0 + h - rows.end) * w);
+
+    const std::uint16_t* screen = c.screenBuffer;
+    if (layout.yStep == 1 || layout.yStep == -1) {
+        // With yStep = -1 a panel row runs up the logical column, so the turn
+        // starts on the last row and writes the image's rows upwards.
+        const std::int64_t firstRow = layout.yStep > 0 ? rows.begin : rows.end - 1;
+        const std::int64_t pitch = layout.yStep > 0 ? w : -std::int64_t{w};
+        fx_impl::ChosenTurn()(screen + (layout.origin + columns.begin * layout.xStep + firstRow * layout.yStep),
+                              layout.xStep, image + ((firstRow - y0) * w + head), pitch, 1, rows.Length(),
+                              columns.Length());
+        return;
+    }
+    // Any other layout: one pixel at a time. Indexes stay integers until
+    // they are read, so that no pointer is formed outside the panel.
+    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
+        std::uint16_t* o = image + (row - y0) * w + head;
         std::int64_t index = layout.origin + columns.begin * layout.xStep + row * layout.yStep;
-        std::uint16_t* o = out + head;
         for (std::int64_t n = columns.Length(); n > 0; --n, index += layout.xStep) {
             *o++ = screen[index];
         }
-        ZeroPixels(out + head + columns.Length(), w - head - columns.Length());
     }
 }
 
