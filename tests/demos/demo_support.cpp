@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace velt_demo_test {
 
@@ -94,34 +93,6 @@ Picture ReferenceScreen::Screen() const
     picture.height = config.height;
     picture.pixels = plat::ScreenPixels();
     return picture;
-}
-
-std::string Difference(const Picture& actual, const Picture& expected)
-{
-    std::ostringstream text;
-    if (actual.width != expected.width || actual.height != expected.height) {
-        text << "size " << actual.width << "x" << actual.height << ", expected " << expected.width << "x"
-             << expected.height;
-        return text.str();
-    }
-    int count = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < actual.height; ++y) {
-        for (int x = 0; x < actual.width; ++x) {
-            if (actual.At(x, y) != expected.At(x, y)) {
-                if (count++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-        }
-    }
-    if (count == 0)
-        return {};
-    text << count << " pixels differ; the first at (" << firstX << ", " << firstY << "): 0x" << std::hex
-         << actual.At(firstX, firstY) << ", expected 0x" << expected.At(firstX, firstY);
-    return text.str();
 }
 
 void SavePicture(const Picture& picture, const std::string& path)

@@ -14,6 +14,7 @@
 
 namespace velt_demo_test {
 
+using velt_test::Difference;
 using velt_test::Picture;
 using velt_test::ReadPng;
 using velt_test::RunProgram;
@@ -49,10 +50,6 @@ private:
     HWND window_ = nullptr;
     bool started_ = false;
 };
-
-// Describes where two pictures differ (count, first place, both values);
-// empty when they are equal.
-std::string Difference(const Picture& actual, const Picture& expected);
 
 // Writes a picture next to the test's output as a PNG for a person to look at.
 void SavePicture(const Picture& picture, const std::string& path);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,7 +108,13 @@ struct ScreenCase {
     const char* resources; // below the demos folder
     int width;
     int height;
+    bool inReadme; // the README shows these strips (docs/images)
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.screen;
+}
 
 class TransitionsStrips : public TransitionsRun, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -130,12 +137,22 @@ TEST_P(TransitionsStrips, OneStripPerTransitionShowingItsProgress)
             EXPECT_GT(FrameDifference(strip, c.width, f, f + 1), c.width * c.height / 100)
                 << "frames " << f << " and " << f + 1;
         EXPECT_GT(FrameDifference(strip, c.width, 0, kFrames - 1), c.width * c.height / 20);
+        // The strips are the README's pictures of the transitions, so they
+        // are also the transitions' reference scenes: every pixel is known.
+        // A change meant to alter them regenerates them with the command
+        // the README gives; on a mismatch the new strip stays in the
+        // scratch folder.
+        if (c.inReadme) {
+            const std::string reference = std::string(VELT_README_IMAGES) + "/transitions-" + name + ".png";
+            EXPECT_EQ(velt_test::Difference(strip, ReadPng(reference)), "")
+                << "the strip is in " << strips.string() << ", the README's in " << reference;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TransitionsStrips,
-                         ::testing::Values(ScreenCase{"240x320", "", 240, 320},
-                                           ScreenCase{"480x640", "/vga", 480, 640}),
+                         ::testing::Values(ScreenCase{"240x320", "", 240, 320, true},
+                                           ScreenCase{"480x640", "/vga", 480, 640, false}),
                          [](const auto& info) { return std::string(info.param.width == 240 ? "Qvga" : "Vga"); });
 
 // Each transition asks its frame callback six times (once before it starts,

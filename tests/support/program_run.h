@@ -51,4 +51,8 @@ struct Picture {
 // when the file cannot be read.
 Picture ReadPng(const std::string& path);
 
+// Describes where two pictures differ (count, first place, both values);
+// empty when they are equal.
+std::string Difference(const Picture& actual, const Picture& expected);
+
 } // namespace velt_test
