@@ -209,6 +209,7 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
         return;
     const Bounds clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
+    const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = columnCount;
     const std::int64_t sourceWidth = image.width;
     const std::int64_t sourceHeight = image.height;
@@ -264,18 +265,43 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
         std::int64_t e = rowStep.e;
         std::int64_t p = std::min(firstRow + rowStep.count, lastRow);
         unsigned short* dst = first < visible ? back + (yT + first) * pitch + x : nullptr;
-        for (std::int64_t r = first; r < visible; ++r) {
-            e += sourceHeight;
-            while (e > span) {
-                e -= span;
-                if (p < lastRow)
-                    ++p;
+        if constexpr (Smooth) {
+            // Each pixel and its upper neighbour are picked a run at a time,
+            // mixed evenly by the blend loops of the instruction set in
+            // force, and written down the column.
+            constexpr std::int64_t kRun = 256;
+            std::uint16_t picked[kRun];
+            std::uint16_t above[kRun];
+            for (std::int64_t r = first; r < visible;) {
+                const std::int64_t count = std::min(kRun, visible - r);
+                for (std::int64_t i = 0; i < count; ++i) {
+                    e += sourceHeight;
+                    while (e > span) {
+                        e -= span;
+                        if (p < lastRow)
+                            ++p;
+                    }
+                    picked[i] = src[p * sourceWidth];
+                    above[i] = src[(p > 0 ? p - 1 : 0) * sourceWidth];
+                }
+                mixes.level(picked, above, count, 16);
+                for (std::int64_t i = 0; i < count; ++i) {
+                    *dst = picked[i];
+                    dst += pitch;
+                }
+                r += count;
             }
-            if constexpr (Smooth)
-                *dst = Mix(half, src[p * sourceWidth], src[(p > 0 ? p - 1 : 0) * sourceWidth]);
-            else
+        } else {
+            for (std::int64_t r = first; r < visible; ++r) {
+                e += sourceHeight;
+                while (e > span) {
+                    e -= span;
+                    if (p < lastRow)
+                        ++p;
+                }
                 *dst = src[p * sourceWidth];
-            dst += pitch;
+                dst += pitch;
+            }
         }
         const std::int64_t endAt = yT + visible;
         if (clip.HasRow(endAt)) {

@@ -130,33 +130,55 @@ TEST(WideDrawTest, BlendedFillMatchesFormula)
     }
 }
 
-// Rows of up to 640 pixels, source rows of 3 to 600: the rows are mixed in
-// runs of 256, so every row here crosses a run or two.
-TEST(WideDrawTest, SmoothRowTrapezoidMatchesReference)
+// Smooth trapezoids mix their pixels in runs of 256: rows of up to 640
+// pixels on a wide screen, and the same turned by a quarter (columns of up
+// to 700 on a tall one), so that every line here crosses a run or two.
+// Sources are 3 to 600 pixels along the line.
+TEST(WideDrawTest, SmoothTrapezoidsMatchReference)
 {
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        std::mt19937 rng(seed);
-        GuardedScreen live(kScreenW, kScreenH, rng);
-        const tagRECT clip{Between(rng, 0, 30), Between(rng, 0, 3), Between(rng, kScreenW - 30, kScreenW),
-                           Between(rng, kScreenH - 3, kScreenH)};
-        fx_impl::context.clipRect = clip;
-        const fx::Image image = draw_test::MakeImage(Between(rng, 3, 600), Between(rng, 2, 30), false, rng);
-        const int topWidth = Between(rng, 200, 700);
-        const int bottomWidth = Between(rng, 200, 700);
-        const int rows = Between(rng, 1, 30);
-        const int centre = Between(rng, 200, 440);
-        const int top = Between(rng, -5, 10);
-        const int firstRow = Between(rng, 0, image.height - 1);
-        const int endRow = Between(rng, firstRow, image.height);
+    for (const bool rows : {true, false}) {
+        // Screen and image sizes along and across the lines.
+        const int along = rows ? kScreenW : 700;
+        const int across = kScreenH;
+        const int screenW = rows ? along : across;
+        const int screenH = rows ? across : along;
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            std::mt19937 rng(seed);
+            GuardedScreen live(screenW, screenH, rng);
+            const int alongFrom = Between(rng, 0, 30), acrossFrom = Between(rng, 0, 3);
+            const int alongTo = Between(rng, along - 30, along), acrossTo = Between(rng, across - 3, across);
+            const tagRECT clip = rows ? tagRECT{alongFrom, acrossFrom, alongTo, acrossTo}
+                                      : tagRECT{acrossFrom, alongFrom, acrossTo, alongTo};
+            fx_impl::context.clipRect = clip;
+            const int sourceAlong = Between(rng, 3, 600), sourceAcross = Between(rng, 2, 30);
+            const fx::Image image = rows ? draw_test::MakeImage(sourceAlong, sourceAcross, false, rng)
+                                         : draw_test::MakeImage(sourceAcross, sourceAlong, false, rng);
+            const int firstSize = Between(rng, 200, along + 60);
+            const int lastSize = Between(rng, 200, along + 60);
+            const int lines = Between(rng, 1, 30);
+            const int centre = Between(rng, along / 2 - 100, along / 2 + 100);
+            const int start = Between(rng, -5, 10);
+            const int firstLine = Between(rng, 0, sourceAcross - 1);
+            const int endLine = Between(rng, firstLine, sourceAcross);
 
-        velt_ref::Canvas expected{kScreenW, kScreenH, clip, live.back().Pixels()};
-        velt_ref::RowTrapezoid(expected, velt_ref::FromImage(image), true, topWidth, bottomWidth, rows, centre, top,
-                               firstRow, endRow);
-        fx_impl::DrawRowTrapezoidSmooth(image, topWidth, bottomWidth, rows, centre, top, firstRow, endRow);
-        ASSERT_EQ(live.back().Pixels(), expected.pixels)
-            << "seed " << seed << " image " << image.width << "x" << image.height << " widths " << topWidth << ".."
-            << bottomWidth << " rows " << rows << " centre " << centre << " top " << top;
-        ASSERT_TRUE(live.back().GuardsIntact()) << "seed " << seed;
+            velt_ref::Canvas expected{screenW, screenH, clip, live.back().Pixels()};
+            const velt_ref::Picture source = velt_ref::FromImage(image);
+            if (rows) {
+                velt_ref::RowTrapezoid(expected, source, true, firstSize, lastSize, lines, centre, start, firstLine,
+                                       endLine);
+                fx_impl::DrawRowTrapezoidSmooth(image, firstSize, lastSize, lines, centre, start, firstLine, endLine);
+            } else {
+                velt_ref::ColumnTrapezoid(expected, source, true, firstSize, lastSize, lines, start, centre, firstLine,
+                                          endLine);
+                fx_impl::DrawColumnTrapezoidSmooth(image, firstSize, lastSize, lines, start, centre, firstLine,
+                                                   endLine);
+            }
+            ASSERT_EQ(live.back().Pixels(), expected.pixels)
+                << (rows ? "rows" : "columns") << " seed " << seed << " image " << image.width << "x" << image.height
+                << " sizes " << firstSize << ".." << lastSize << " lines " << lines << " centre " << centre << " start "
+                << start;
+            ASSERT_TRUE(live.back().GuardsIntact()) << "seed " << seed;
+        }
     }
 }
 
