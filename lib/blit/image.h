@@ -12,8 +12,9 @@ namespace fx_impl {
 // fields stay as they are. Safe on an image without arrays.
 void ReleaseImage(fx::Image& image);
 
-// Allocates width x height pixels, or returns null: a negative count or one
-// whose byte size does not fit in 31 bits fails like an exhausted heap.
+// Allocates width x height pixels, or returns null: a negative count (one
+// negative side with a positive partner) or one over 0x7FFFFFFF elements,
+// the product taken without wrapping, fails like an exhausted heap.
 unsigned short* AllocatePixels(int width, int height);
 unsigned char* AllocateAlpha(int width, int height);
 

@@ -14,13 +14,16 @@
 // routine draws both; after a cut at the left or top a pixel can come out one
 // source pixel away from the uncut mapping.
 //
+// A source size of zero or less never moves the sampling: every column
+// (row) reads column sx (row sy).
+//
 // Inputs that would read or write outside a buffer draw nothing instead:
-// a source rectangle not inside the image (negative position or size, or
-// reaching past the right or bottom; a zero-wide or zero-high one samples
-// its first column or row, which must then exist), no draw target, no
-// pixels, an image of no size, a destination of zero or negative size. Sums
-// of positions and sizes are taken in 64 bits. A worker that reads the alpha
-// plane, given an image without one, blends by its other rule alone.
+// a source rectangle not inside the image (negative position, or reaching
+// past the right or bottom; one of zero or negative size samples its first
+// column or row, which must then exist), no draw target, no pixels, an image
+// of no size, a destination of zero or negative size. Sums of positions and
+// sizes are taken in 64 bits. A worker that reads the alpha plane, given an
+// image without one, blends by its other rule alone.
 #include "blit/blit.h"
 
 #include "blit/blit_loops.h"
@@ -48,11 +51,12 @@ bool SourceIsReadable(const fx::Image& image, std::int64_t sx, std::int64_t sy, 
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
         return false;
     }
-    if (sx < 0 || sy < 0 || sw < 0 || sh < 0 || sx + sw > image.width || sy + sh > image.height) {
+    if (sx < 0 || sy < 0 || sx + sw > image.width || sy + sh > image.height) {
         return false;
     }
-    // With sw = 0 the stepping never leaves column sx, which sx + sw = width
-    // would put just past the row.
+    // With sw of 0 or less the stepping never leaves column sx, which the
+    // test above lets lie at or past the end of the row (sx = width with
+    // sw = 0, or further out with a negative sw); likewise for rows.
     return sx < image.width && sy < image.height;
 }
 

@@ -271,8 +271,12 @@ TEST_F(DrawBadInput, ZeroAndNegativeSourceSizesOfTheStretches)
         {"sh 0 at sy = height reads past the image: nothing", 0, 5, 1, 0, -1, -1},
         {"sw 0 inside the image repeats column sx", 3, 2, 0, 1, 3, 2},
         {"sw and sh 0 repeat one pixel", 5, 4, 0, 0, 5, 4},
-        {"negative sw: nothing", 3, 0, -2, 2, -1, -1},
-        {"negative sh: nothing", 0, 3, 2, -1, -1, -1},
+        {"negative sw repeats column sx", 3, 0, -2, 2, 3, 1},
+        {"negative sw from the last column", 5, 0, -5, 2, 5, 1},
+        {"negative sw and sh repeat one pixel", 2, 3, -1, -1, 2, 3},
+        {"negative sw at sx = width reads past the row: nothing", 6, 0, -2, 1, -1, -1},
+        {"negative sh at sy = height reads past the image: nothing", 0, 5, 0, -1, -1, -1},
+        {"negative sx: nothing", -1, 0, 2, 1, -1, -1},
     };
     for (const auto& c : cases) {
         for (bool boxed : {false, true}) {

@@ -79,9 +79,9 @@ bool StretchSourceValid(const fx::Image& image, std::int64_t sx, std::int64_t sy
     if (sx < 0 || sy < 0 || sx + sw > image.width || sy + sh > image.height) {
         return false;
     }
-    // Added for safety: no inverted rectangles, and the first sampled
-    // column and row must exist.
-    return sw >= 0 && sh >= 0 && sx < image.width && sy < image.height;
+    // Added for safety: the first sampled column and row must exist (a
+    // size of zero or less never moves off them).
+    return sx < image.width && sy < image.height;
 }
 
 } // namespace

@@ -386,8 +386,9 @@ TEST(GetImage, FailedAllocationThrowsAndLeavesTheImage)
     struct Case {
         int w, h;
     };
-    // Any negative size fails, even two whose product is positive.
-    static constexpr Case kCases[] = {{-1, 5}, {5, -1}, {-2, -3}, {INT_MIN, 1}, {100000, 100000}, {INT_MAX, 2}};
+    // A negative side with a positive partner, or more pixels than an
+    // allocation may hold.
+    static constexpr Case kCases[] = {{-1, 5}, {5, -1}, {INT_MIN, 1}, {100000, 100000}, {INT_MAX, 2}};
     GuardedScreen screen(Make(4, 3));
     for (const auto& k : kCases) {
         SCOPED_TRACE(testing::Message() << k.w << " x " << k.h);
@@ -410,13 +411,22 @@ TEST(GetImage, FailedAllocationThrowsAndLeavesTheImage)
 TEST(GetImage, EmptySizesGiveAnEmptyGrab)
 {
     GuardedScreen screen(Make(4, 3));
-    for (int w : {0, 3}) {
-        const int h = w == 0 ? 3 : 0;
+    struct Case {
+        int w, h;
+    };
+    // Two negative sides hold an array of their product, all black.
+    static constexpr Case kCases[] = {{0, 3}, {3, 0}, {0, -5}, {-2, -3}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(testing::Message() << k.w << " x " << k.h);
         fx::Image image;
-        fx::GetImage(image, 0, 0, w, h, 0);
-        EXPECT_EQ(image.width, w);
-        EXPECT_EQ(image.height, h);
+        fx::GetImage(image, 0, 0, k.w, k.h, 0);
+        EXPECT_EQ(image.width, k.w);
+        EXPECT_EQ(image.height, k.h);
         EXPECT_EQ(image.alpha, nullptr);
+        const std::int64_t count = std::int64_t{k.w} * k.h;
+        for (std::int64_t i = 0; i < count; ++i) {
+            EXPECT_EQ(image.pixels[i], 0) << i;
+        }
     }
     EXPECT_TRUE(screen.CanariesIntact());
 }

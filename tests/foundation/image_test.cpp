@@ -1,6 +1,7 @@
 // Image records: creation, re-creation, release, exhaustion and moves.
 #include "blit/image.h"
 #include "core/context.h"
+#include "support/screen_fixture.h"
 
 #include <velt/velt.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // A copy would free the same arrays twice.
 static_assert(!std::is_copy_constructible_v<fx::Image>);
@@ -83,15 +85,14 @@ struct ExhaustionCase {
     int height;
 };
 
-// Sizes that no allocation can serve: negative sides, and products beyond
-// 0x7FFFFFFF elements taken in 64 bits (so that a 32-bit product that wraps
-// to something small does not slip through).
+// Sizes that no allocation can serve: a negative side with a positive
+// partner, and products beyond 0x7FFFFFFF elements taken in 64 bits (so that
+// a 32-bit product that wraps to something small does not slip through).
 const ExhaustionCase kExhaustion[] = {
     {-1, 5},
     {5, -1},
-    {-1, -1},
     {INT_MIN, 1},
-    {-3, 0},
+    {-65536, -65537},   // positive, but wraps to 65536 in 32 bits
     {0x10000, 0x10000}, // 2^32: wraps to 0 in 32 bits
     {0x10000, 0x10001}, // wraps to 0x10000 in 32 bits
     {0x8000, 0x10000},  // 2^31
@@ -128,6 +129,30 @@ TEST(CreateImage, ThrowsIntOneWhenMemoryRunsOut)
     }
 }
 
+// Two negative sides, or a side of 0, are not an exhausted heap: the image
+// gets its (empty) array and size fields, and whatever is asked of it after
+// draws and reads nothing.
+TEST(CreateImage, TwoNegativeSidesOrAZeroSideGiveAnImageOfNoSize)
+{
+    const ExhaustionCase cases[] = {{-2, -3}, {-1, -1}, {0, -5}, {-3, 0}, {0, 0}};
+    velt_test::MemoryScreen screen(8, 6, 0x1234);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        fx::Image image;
+        fx::CreateImage(image, c.width, c.height, true);
+        EXPECT_NE(image.pixels, nullptr);
+        EXPECT_NE(image.alpha, nullptr);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        fx::DrawImage(image, 0, 0, 0xA);
+        fx::DrawImage(image, 0, 0, 8, 6, 16, 0xA);
+        fx::FillColor(image, 0xFFFF);
+        fx::BitBlt(image, 0, 0, 8, 6, 0, 0, 0);
+        fx::blendHue(image, 0xFF);
+        EXPECT_EQ(screen.back, std::vector<std::uint16_t>(48, 0x1234));
+    }
+}
+
 TEST(ElementCount, Cases)
 {
     struct Case {
@@ -143,8 +168,10 @@ TEST(ElementCount, Cases)
         {0x10000, 0x8000 - 1, 0x7FFF0000},
         {-1, 5, -1},
         {5, -1, -1},
-        {-1, -1, -1},
-        {-1, 0, -1},
+        {-1, -1, 1},
+        {-2, -3, 6},
+        {-1, 0, 0},
+        {0, INT_MIN, 0},
         {0x10000, 0x10000, -1},
         {0x8000, 0x10000, -1},
         {46341, 46341, -1},
