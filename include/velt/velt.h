@@ -101,7 +101,8 @@ VELT_API unsigned short GetWindowsColor(unsigned long c); // 0x00BBGGRR
 // --- Images -----------------------------------------------------------------
 // Throws the int 1 when memory runs out, and for sizes no allocation can
 // serve: one negative side with a positive partner, or over 0x7FFFFFFF
-// pixels. Two negative sides, or a side of 0, give an image of no size.
+// pixels. Two negative sides, or a side of 0, give an image of no size
+// (its arrays hold no elements).
 VELT_API void CreateImage(Image& image, int width, int height, bool withAlpha);
 
 // flags: 0x2 back buffer (else the screen buffer), 0x8 through the alpha plane.

@@ -142,12 +142,10 @@ void GrabRotated(const fx_impl::ScreenLayout& layout, std::uint16_t* image, int 
 void Grab(std::uint16_t* image, int w, int h, std::int64_t x0, std::int64_t y0, int flags)
 {
     const auto& c = fx_impl::context;
-    const std::int64_t count = std::int64_t{w} * h;
     if (w <= 0 || h <= 0) {
-        // An image of no size; two negative sides still hold an array.
-        ZeroPixels(image, count);
-        return;
+        return; // an image of no size: no elements
     }
+    const std::int64_t count = std::int64_t{w} * h;
     if ((flags & kReadScreenBuffer) == 0) {
         if (c.backBuffer == nullptr) {
             ZeroPixels(image, count);

@@ -16,11 +16,14 @@ std::int64_t ElementCount(int width, int height)
 {
     // The product is taken in 64 bits: a 32-bit product could wrap to a
     // small count and leave the size fields promising more than was given.
-    // Two negative sides, or a side of 0, give a count of 0 or more and an
-    // image of no size, which everything that reads images leaves alone.
     const std::int64_t n = static_cast<std::int64_t>(width) * height;
     if (n < 0 || n > 0x7FFFFFFF)
         return -1;
+    // Two negative sides, or a side of 0, make an image of no size, which
+    // everything that reads images leaves alone: it gets an array of no
+    // elements, however large the product of its sides.
+    if (width <= 0 || height <= 0)
+        return 0;
     return n;
 }
 

@@ -19,7 +19,8 @@ unsigned short* AllocatePixels(int width, int height);
 unsigned char* AllocateAlpha(int width, int height);
 
 // width x height as an element count, or -1 when it is negative or too large
-// to allocate (over 0x7FFFFFFF elements).
+// to allocate (over 0x7FFFFFFF elements); 0 for an image of no size (two
+// negative sides, or a side of 0).
 std::int64_t ElementCount(int width, int height);
 
 } // namespace fx_impl
