@@ -532,30 +532,8 @@ TEST(Limits, MoreThan64MegapixelsIsRefusedBeforeAnyPixelIsRead)
     // The decode of the allowed one fails on the missing pixels.
     EXPECT_FALSE(plat::imaging::DecodePicture(allowed.data(), allowed.size(), 1, 1, &picture));
 
-    // A PNG of a signature, a header chunk and an empty data chunk.
-    auto pngHeader = [](std::uint32_t width, std::uint32_t height) {
-        Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        auto chunk = [&](const char* type, const Bytes& data) {
-            for (int shift : {24, 16, 8, 0})
-                bytes.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-            Bytes body(type, type + 4);
-            body.insert(body.end(), data.begin(), data.end());
-            bytes.insert(bytes.end(), body.begin(), body.end());
-            const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
-            for (int shift : {24, 16, 8, 0})
-                bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
-        };
-        Bytes header;
-        for (const std::uint32_t v : {width, height})
-            for (int shift : {24, 16, 8, 0})
-                header.push_back(static_cast<std::uint8_t>(v >> shift));
-        header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
-        chunk("IHDR", header);
-        chunk("IDAT", {});
-        return bytes;
-    };
-    allowed = pngHeader(8192, 8192);
-    refused = pngHeader(8192, 8193);
+    allowed = PngHeader(8192, 8192);
+    refused = PngHeader(8192, 8193);
     EXPECT_TRUE(plat::imaging::ReadPictureInfo(allowed.data(), allowed.size(), &info));
     EXPECT_FALSE(plat::imaging::ReadPictureInfo(refused.data(), refused.size(), &info));
     EXPECT_FALSE(plat::imaging::DecodePicture(refused.data(), refused.size(), 1, 1, &picture));

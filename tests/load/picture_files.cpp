@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -301,18 +302,42 @@ Bytes EncodeGif(int width, int height, const std::vector<std::uint8_t>& indices,
     return out;
 }
 
-namespace {
-
-void Put16(Bytes& b, std::size_t at, std::uint32_t v)
+void PutLe16(Bytes& b, std::size_t at, std::uint32_t v)
 {
     b[at] = static_cast<std::uint8_t>(v);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-void Put32(Bytes& b, std::size_t at, std::uint32_t v)
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t v)
 {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
+    PutLe16(b, at, v & 0xFFFF);
+    PutLe16(b, at + 2, v >> 16);
 }
+
+Bytes PngHeader(std::uint32_t width, std::uint32_t height)
+{
+    Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        for (int shift : {24, 16, 8, 0})
+            bytes.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+        for (int shift : {24, 16, 8, 0})
+            bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    Bytes header;
+    for (const std::uint32_t v : {width, height})
+        for (int shift : {24, 16, 8, 0})
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", {});
+    chunk("IEND", {});
+    return bytes;
+}
+
+namespace {
 
 int BitsOf(BmpKind kind)
 {
@@ -362,37 +387,37 @@ Bytes EncodeBmp(const Argb& picture, BmpKind kind, bool topDown)
     Bytes b(offset + rowBytes * picture.height, 0);
     b[0] = 'B';
     b[1] = 'M';
-    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    Put32(b, 10, static_cast<std::uint32_t>(offset));
-    Put32(b, 14, static_cast<std::uint32_t>(headerSize));
+    PutLe32(b, 2, static_cast<std::uint32_t>(b.size()));
+    PutLe32(b, 10, static_cast<std::uint32_t>(offset));
+    PutLe32(b, 14, static_cast<std::uint32_t>(headerSize));
     if (core) {
-        Put16(b, 18, static_cast<std::uint32_t>(picture.width));
-        Put16(b, 20, static_cast<std::uint32_t>(picture.height)); // core pictures are bottom-up only
-        Put16(b, 22, 1);
-        Put16(b, 24, 24);
+        PutLe16(b, 18, static_cast<std::uint32_t>(picture.width));
+        PutLe16(b, 20, static_cast<std::uint32_t>(picture.height)); // core pictures are bottom-up only
+        PutLe16(b, 22, 1);
+        PutLe16(b, 24, 24);
     } else {
-        Put32(b, 18, static_cast<std::uint32_t>(picture.width));
-        Put32(b, 22, static_cast<std::uint32_t>(topDown ? -picture.height : picture.height));
-        Put16(b, 26, 1);
-        Put16(b, 28, static_cast<std::uint32_t>(bits));
+        PutLe32(b, 18, static_cast<std::uint32_t>(picture.width));
+        PutLe32(b, 22, static_cast<std::uint32_t>(topDown ? -picture.height : picture.height));
+        PutLe16(b, 26, 1);
+        PutLe16(b, 28, static_cast<std::uint32_t>(bits));
         const bool fields = kind == BmpKind::Rgb565 || kind == BmpKind::Argb32;
-        Put32(b, 30, fields ? 3 : 0);
-        Put32(b, 34, static_cast<std::uint32_t>(rowBytes * picture.height));
+        PutLe32(b, 30, fields ? 3 : 0);
+        PutLe32(b, 34, static_cast<std::uint32_t>(rowBytes * picture.height));
         if (bits == 8)
-            Put32(b, 46, static_cast<std::uint32_t>(palette.size()));
+            PutLe32(b, 46, static_cast<std::uint32_t>(palette.size()));
         if (kind == BmpKind::Rgb565) {
-            Put32(b, 54, 0xF800);
-            Put32(b, 58, 0x07E0);
-            Put32(b, 62, 0x001F);
+            PutLe32(b, 54, 0xF800);
+            PutLe32(b, 58, 0x07E0);
+            PutLe32(b, 62, 0x001F);
         } else if (kind == BmpKind::Argb32) {
-            Put32(b, 54, 0x00FF0000);
-            Put32(b, 58, 0x0000FF00);
-            Put32(b, 62, 0x000000FF);
-            Put32(b, 66, 0xFF000000);
+            PutLe32(b, 54, 0x00FF0000);
+            PutLe32(b, 58, 0x0000FF00);
+            PutLe32(b, 62, 0x000000FF);
+            PutLe32(b, 66, 0xFF000000);
         }
     }
     for (std::size_t i = 0; i < palette.size(); ++i)
-        Put32(b, 14 + headerSize + 4 * i, palette[i]);
+        PutLe32(b, 14 + headerSize + 4 * i, palette[i]);
     for (int y = 0; y < picture.height; ++y) {
         const int fileRow = (topDown && !core) ? y : picture.height - 1 - y;
         const std::size_t row = offset + static_cast<std::size_t>(fileRow) * rowBytes;
@@ -412,7 +437,7 @@ Bytes EncodeBmp(const Argb& picture, BmpKind kind, bool topDown)
                 const std::uint32_t v = kind == BmpKind::Rgb565
                                             ? ((R(p) >> 3u) << 11) | ((G(p) >> 2u) << 5) | (B(p) >> 3u)
                                             : ((R(p) >> 3u) << 10) | ((G(p) >> 3u) << 5) | (B(p) >> 3u);
-                Put16(b, row + 2 * static_cast<std::size_t>(x), v);
+                PutLe16(b, row + 2 * static_cast<std::size_t>(x), v);
                 break;
             }
             case 24:
@@ -423,8 +448,8 @@ Bytes EncodeBmp(const Argb& picture, BmpKind kind, bool topDown)
             case 32:
                 // The fourth byte of a plain 32-bit pixel is unused: write
                 // something other than 0xFF there to show it is ignored.
-                Put32(b, row + 4 * static_cast<std::size_t>(x),
-                      kind == BmpKind::Argb32 ? p : (p & 0x00FFFFFFu) | 0x5A000000u);
+                PutLe32(b, row + 4 * static_cast<std::size_t>(x),
+                        kind == BmpKind::Argb32 ? p : (p & 0x00FFFFFFu) | 0x5A000000u);
                 break;
             }
         }

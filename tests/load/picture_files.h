@@ -75,6 +75,14 @@ Bytes EncodeBmp(const Argb& picture, BmpKind kind, bool topDown);
 // What a lossless decode of the picture in that kind gives back.
 Argb ExpectedBmp(const Argb& picture, BmpKind kind);
 
+// Little-endian 16- and 32-bit values written into `b` at `at`.
+void PutLe16(Bytes& b, std::size_t at, std::uint32_t v);
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t v);
+
+// A PNG of a signature, a header chunk of that size (8-bit RGBA), an empty
+// data chunk and the end chunk: the size is all a reader can go by.
+Bytes PngHeader(std::uint32_t width, std::uint32_t height);
+
 // A folder of its own that stands for the device root while it lives.
 class DeviceFolder {
 public:

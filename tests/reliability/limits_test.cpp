@@ -35,6 +35,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 namespace {
 
 using velt_test::Bytes;
+using velt_test::PngHeader;
+using velt_test::PutLe16;
+using velt_test::PutLe32;
 namespace allocation = velt_test::allocation;
 
 // The largest single allocation made while a watch is on: operator new
@@ -70,43 +73,6 @@ template <typename Call> std::size_t LargestAllocation(Call call)
     return largest;
 }
 
-void Put16Le(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32Le(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    Put16Le(b, at, v & 0xFFFF);
-    Put16Le(b, at + 2, v >> 16);
-}
-
-// Signature, a header chunk of that size (8-bit RGBA) and an empty image
-// data chunk: the size is all a reader can go by.
-Bytes PngHeader(std::uint32_t width, std::uint32_t height)
-{
-    Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&](const char* type, const Bytes& data) {
-        for (int shift : {24, 16, 8, 0})
-            bytes.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-        Bytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
-        for (int shift : {24, 16, 8, 0})
-            bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
-    };
-    Bytes header;
-    for (const std::uint32_t v : {width, height})
-        for (int shift : {24, 16, 8, 0})
-            header.push_back(static_cast<std::uint8_t>(v >> shift));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    chunk("IHDR", header);
-    chunk("IDAT", {});
-    chunk("IEND", {});
-    return bytes;
-}
-
 // A real 8 x 8 JPEG (baseline or progressive) whose frame header is patched
 // to the size.
 Bytes JpegHeader(std::uint32_t width, std::uint32_t height, bool progressive)
@@ -134,17 +100,17 @@ Bytes GifHeader(std::uint32_t screenW, std::uint32_t screenH, std::uint32_t left
                 std::uint32_t frameW, std::uint32_t frameH)
 {
     Bytes gif = velt_test::EncodeGif(1, 1, {0}, {0x000000, 0xFFFFFF});
-    Put16Le(gif, 6, screenW);
-    Put16Le(gif, 8, screenH);
+    PutLe16(gif, 6, screenW);
+    PutLe16(gif, 8, screenH);
     // The global colour table follows the 13-byte screen descriptor; the
     // frame's descriptor (',' left top width height) comes next.
     const std::size_t table = gif[10] & 0x80 ? 3u << ((gif[10] & 7) + 1) : 0;
     const std::size_t frame = 13 + table;
     EXPECT_EQ(gif[frame], ',');
-    Put16Le(gif, frame + 1, left);
-    Put16Le(gif, frame + 3, top);
-    Put16Le(gif, frame + 5, frameW);
-    Put16Le(gif, frame + 7, frameH);
+    PutLe16(gif, frame + 1, left);
+    PutLe16(gif, frame + 3, top);
+    PutLe16(gif, frame + 5, frameW);
+    PutLe16(gif, frame + 7, frameH);
     return gif;
 }
 
@@ -157,10 +123,10 @@ Bytes BmpOfSize(std::int32_t width, std::int32_t height)
     const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
     const std::uint64_t rowBytes = (std::uint64_t(width) + 31) / 32 * 4;
     bmp.resize(offset + rowBytes * rows, 0x55);
-    Put32Le(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
-    Put32Le(bmp, 18, static_cast<std::uint32_t>(width));
-    Put32Le(bmp, 22, static_cast<std::uint32_t>(height));
-    Put32Le(bmp, 34, 0);
+    PutLe32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+    PutLe32(bmp, 18, static_cast<std::uint32_t>(width));
+    PutLe32(bmp, 22, static_cast<std::uint32_t>(height));
+    PutLe32(bmp, 34, 0);
     return bmp;
 }
 
