@@ -122,15 +122,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             options.help = true;
             continue;
         }
-        if (option.rfind("--", 0) != 0) {
-            error = "unexpected argument '" + option + "'";
+        std::string value;
+        if (!shell::TakeOptionValue(argc, argv, i, value, error))
             return false;
-        }
-        if (i + 1 >= argc) {
-            error = "option " + option + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
         long long a = 0;
         const shell::OptionResult displayOption = shell::ParseDisplayOption(option, value, 16, options.display, error);
         if (displayOption == shell::OptionResult::Bad)

@@ -7,6 +7,21 @@
 
 namespace shell {
 
+bool TakeOptionValue(int argc, char** argv, int& i, std::string& value, std::string& error)
+{
+    const std::string option = argv[i];
+    if (option.rfind("--", 0) != 0) {
+        error = "unexpected argument '" + option + "'";
+        return false;
+    }
+    if (i + 1 >= argc) {
+        error = "option " + option + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
 bool ParseInt(const std::string& text, long long low, long long high, long long& value)
 {
     // strtoll would skip leading blanks; a number is only the number.

@@ -14,6 +14,11 @@
 
 namespace shell {
 
+// The value of the option at argv[i], which is argv[i + 1]; i moves on to
+// it. False, saying why in `error`, when argv[i] is not an option ("--name")
+// or has no value after it.
+bool TakeOptionValue(int argc, char** argv, int& i, std::string& value, std::string& error);
+
 // A whole number, decimal or 0x.. hexadecimal, within [low, high].
 bool ParseInt(const std::string& text, long long low, long long high, long long& value);
 // "A<separator>B", each part a whole number within [low, high].

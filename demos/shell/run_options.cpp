@@ -44,15 +44,9 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
             options.reportFps = true;
             continue;
         }
-        if (option.rfind("--", 0) != 0) {
-            error = "unexpected argument '" + option + "'";
+        std::string value;
+        if (!TakeOptionValue(argc, argv, i, value, error))
             return false;
-        }
-        if (i + 1 >= argc) {
-            error = "option " + option + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
         long long number = 0;
         const OptionResult displayOption = ParseDisplayOption(option, value, 1, options.display, error);
         if (displayOption == OptionResult::Bad)
