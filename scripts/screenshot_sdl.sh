@@ -17,7 +17,10 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # -a alone starts every search at display 99, so two runs started at the
+  # same moment (two test suites side by side) can both take it and one
+  # program's window opens on the other's server; start at a random number.
+  exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 program=$1
 out=$2
@@ -30,8 +33,10 @@ cleanup() { kill "$pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 # The desktop window carries the program's name.
+# Waits are generous: on a loaded machine (the sanitizer build, tests
+# running beside it) a window can take seconds to show and to close.
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   window=$(xdotool search --onlyvisible --name "^${name}" 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -46,7 +51,14 @@ if [ -z "$window" ]; then
 fi
 
 if [ -n "${VELT_CLICK:-}" ]; then
-  sleep 0.5
+  # A click that comes before the first frame is taken before it too, so
+  # wait until the window shows a picture (not one flat colour).
+  for _ in $(seq 1 150); do
+    import -window "$window" "$out" 2>/dev/null || true
+    deviation=$(identify -format "%[fx:standard_deviation]" "$out" 2>/dev/null || echo 0)
+    awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' && break
+    sleep 0.2
+  done
   xdotool mousemove --window "$window" "${VELT_CLICK%,*}" "${VELT_CLICK#*,}" click 1
 fi
 sleep "${VELT_SCREENSHOT_DELAY:-1.5}"
@@ -56,7 +68,7 @@ echo "wrote $out"
 # Return is the action key.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Return
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
