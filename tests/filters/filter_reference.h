@@ -5,8 +5,11 @@
 
 #include <velt/velt.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace filters_test {
 
@@ -132,6 +135,22 @@ inline void ApplyFilter(ref::Filter filter, fx::Image& image, std::uint32_t colo
     case ref::Filter::BlackWhite:
         fx::blendBlackWhite(image);
         break;
+    }
+}
+
+// Expects pixel i of `after` to be the reference's result for `before[i]`,
+// for every i; reports the first five that differ.
+inline void ExpectReferencePixels(ref::Filter filter, std::uint32_t colour, const std::vector<std::uint16_t>& before,
+                                  const std::uint16_t* after)
+{
+    int mismatches = 0;
+    for (std::size_t i = 0; i < before.size() && mismatches < 5; ++i) {
+        const std::uint16_t want = ref::Apply(filter, colour, before[i]);
+        if (after[i] != want) {
+            ++mismatches;
+            ADD_FAILURE() << "pixel " << i << " (0x" << std::hex << before[i] << "): got 0x" << after[i] << ", want 0x"
+                          << want;
+        }
     }
 }
 

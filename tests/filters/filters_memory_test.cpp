@@ -35,14 +35,7 @@ TEST(ColourFiltersWithoutMemory, RecolourEveryPixelAllTheSame)
             velt_test::allocation::FailAfter(failAfter);
             filters_test::ApplyFilter(filter, image, 0x00336699);
             velt_test::allocation::FailAfter(-1);
-            int mismatches = 0;
-            for (std::size_t i = 0; i < pixels.size() && mismatches < 5; ++i) {
-                const std::uint16_t want = ref::Apply(filter, 0x00336699, pixels[i]);
-                if (image.pixels[i] != want) {
-                    ++mismatches;
-                    ADD_FAILURE() << "pixel " << i << ": got 0x" << std::hex << image.pixels[i] << ", want 0x" << want;
-                }
-            }
+            filters_test::ExpectReferencePixels(filter, 0x00336699, pixels, image.pixels);
         }
     }
 }

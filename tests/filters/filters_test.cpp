@@ -71,18 +71,11 @@ TEST(ColourFilters, EveryPixelMatchesTheReferenceForASpreadOfColours)
     for (ref::Filter filter : {ref::Filter::Hue, ref::Filter::Color, ref::Filter::BlackWhite}) {
         for (std::uint32_t colour : colours) {
             // Rows of 256: the row walk and the pixel count both take part.
+            SCOPED_TRACE(::testing::Message() << Name(filter) << " colour 0x" << std::hex << colour << std::dec
+                                              << " (random colours from seed " << seed << ")");
             fx::Image image = MakeImage(all, 256, 256);
             ApplyFilter(filter, image, colour);
-            int mismatches = 0;
-            for (std::size_t i = 0; i < all.size() && mismatches < 5; ++i) {
-                const std::uint16_t want = ref::Apply(filter, colour, all[i]);
-                if (image.pixels[i] != want) {
-                    ++mismatches;
-                    ADD_FAILURE() << Name(filter) << " colour 0x" << std::hex << colour << " pixel 0x" << all[i]
-                                  << ": got 0x" << image.pixels[i] << ", want 0x" << want << std::dec
-                                  << " (random colours from seed " << seed << ")";
-                }
-            }
+            filters_test::ExpectReferencePixels(filter, colour, all, image.pixels);
             if (filter == ref::Filter::BlackWhite) {
                 break; // takes no colour
             }
@@ -113,17 +106,10 @@ TEST(ColourFilters, RepeatedColoursMatchTheReferenceAtEverySize)
         }
         for (ref::Filter filter : {ref::Filter::Hue, ref::Filter::Color, ref::Filter::BlackWhite}) {
             for (std::uint32_t colour : {0x000000FFu, 0x00336699u}) {
+                SCOPED_TRACE(::testing::Message() << Name(filter) << " " << size.width << "x" << size.height);
                 fx::Image image = MakeImage(pixels, size.width, size.height);
                 ApplyFilter(filter, image, colour);
-                int mismatches = 0;
-                for (std::size_t i = 0; i < pixels.size() && mismatches < 5; ++i) {
-                    const std::uint16_t want = ref::Apply(filter, colour, pixels[i]);
-                    if (image.pixels[i] != want) {
-                        ++mismatches;
-                        ADD_FAILURE() << Name(filter) << " " << size.width << "x" << size.height << " pixel " << i
-                                      << ": got 0x" << std::hex << image.pixels[i] << ", want 0x" << want;
-                    }
-                }
+                filters_test::ExpectReferencePixels(filter, colour, pixels, image.pixels);
             }
         }
     }
