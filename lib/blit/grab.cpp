@@ -115,26 +115,14 @@ void GrabRotated(const fx_impl::ScreenLayout& layout, std::uint16_t* image, int 
     }
     ZeroPixels(image + (rows.end - y0) * w, (y0 + h - rows.end) * w);
 
-    const std::uint16_t* screen = c.screenBuffer;
-    if (layout.yStep == 1 || layout.yStep == -1) {
-        // With yStep = -1 a panel row runs up the logical column, so the turn
-        // starts on the last row and writes the image's rows upwards.
-        const std::int64_t firstRow = layout.yStep > 0 ? rows.begin : rows.end - 1;
-        const std::int64_t pitch = layout.yStep > 0 ? w : -std::int64_t{w};
-        fx_impl::ChosenTurn()(screen + (layout.origin + columns.begin * layout.xStep + firstRow * layout.yStep),
-                              layout.xStep, image + ((firstRow - y0) * w + head), pitch, 1, rows.Length(),
-                              columns.Length());
-        return;
-    }
-    // Any other layout: one pixel at a time. Indexes stay integers until
-    // they are read, so that no pointer is formed outside the panel.
-    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
-        std::uint16_t* o = image + (row - y0) * w + head;
-        std::int64_t index = layout.origin + columns.begin * layout.xStep + row * layout.yStep;
-        for (std::int64_t n = columns.Length(); n > 0; --n, index += layout.xStep) {
-            *o++ = screen[index];
-        }
-    }
+    // The rotated layouts step by +1 or -1 along a panel row. With -1 a
+    // panel row runs up the logical column, so the turn starts on the last
+    // row and writes the image's rows upwards.
+    const std::int64_t firstRow = layout.yStep > 0 ? rows.begin : rows.end - 1;
+    const std::int64_t pitch = layout.yStep > 0 ? w : -std::int64_t{w};
+    fx_impl::ChosenTurn()(c.screenBuffer + (layout.origin + columns.begin * layout.xStep + firstRow * layout.yStep),
+                          layout.xStep, image + ((firstRow - y0) * w + head), pitch, 1, rows.Length(),
+                          columns.Length());
 }
 
 // Fills a freshly allocated w x h image from the buffer that `flags` names,
