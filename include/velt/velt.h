@@ -81,6 +81,12 @@ VELT_API bool GraphInitFullscreen(HWND window);
 VELT_API bool GraphInitWindow(HWND window);
 VELT_API void GraphRelease();
 
+// Why the latest start-up or loading call on the calling thread failed, as
+// one line naming the file or device and the cause (like SDL_GetError);
+// empty when that call succeeded. The pointer stays valid until the next
+// such call on the same thread.
+VELT_API const char* LastError();
+
 // --- Presenting -------------------------------------------------------------
 VELT_API void Flip();
 VELT_API void Flip(int x, int y, int w, int h);
