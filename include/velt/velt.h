@@ -76,6 +76,59 @@ public:
 // Asked by the transitions before they start and in every frame; true stops.
 using FrameCallback = bool (*)();
 
+/// @name Flags of the drawing calls
+/// DrawImage, FillColor (the screen overloads). Combine with `|`; a call
+/// without DrawBackBuffer draws straight onto the visible screen.
+///@{
+constexpr int DrawScreen = 0x0;     ///< draw onto the visible screen buffer (no DrawBackBuffer bit)
+constexpr int DrawBackBuffer = 0x2; ///< draw into the back buffer, shown by the next Flip
+constexpr int DrawAlphaPlane = 0x8; ///< blend through the image's alpha plane (DrawImage)
+///@}
+
+/// @name Flags of the reading calls
+/// BitBlt, GetImage, GetScreen.
+///@{
+constexpr int ReadBackBuffer = 0x0;    ///< read the back buffer (no ReadScreen bit)
+constexpr int ReadScreen = 0x8;        ///< read the visible screen buffer instead
+constexpr int ReadKeepRotation = 0x10; ///< keep the screen buffer's own scan order (do not undo a rotation)
+///@}
+
+/// @name Flags of the 3D transitions
+/// RotateImage and TurnImage.
+///@{
+constexpr int Effect3DHorizontalAxis = 0x0;  ///< turn about the horizontal axis (no Effect3DVerticalAxis bit)
+constexpr int Effect3DVerticalAxis = 0x800;  ///< turn about the vertical axis
+constexpr int Effect3DSmooth = 0x0;          ///< smooth texture sampling (no Effect3DNearestPixels bit)
+constexpr int Effect3DNearestPixels = 0x20;  ///< nearest-pixel texture sampling: faster, blockier
+///@}
+
+/// @name Flags of ScrollImage
+/// One direction, plus ScrollCover or not. When several direction bits are
+/// set the first of up, down, right, left wins.
+///@{
+constexpr int ScrollLeft = 0x1;   ///< the new image comes in moving left (from the right edge)
+constexpr int ScrollRight = 0x2;  ///< moving right (from the left edge)
+constexpr int ScrollUp = 0x4;     ///< moving up (from the bottom edge)
+constexpr int ScrollDown = 0x8;   ///< moving down (from the top edge)
+constexpr int ScrollPush = 0x0;   ///< the new image pushes the old one out (no ScrollCover bit)
+constexpr int ScrollCover = 0x20; ///< the new image slides over the old one, which stays put
+///@}
+
+/// @name Flags of LoadImageW
+/// Both overloads read LoadWholePicture; the size overload (width, height)
+/// also reads the scale and interpolation bits.
+///@{
+constexpr int LoadCoverCrop = 0x0;          ///< scale to cover the target and keep its centre (no LoadWholePicture bit)
+constexpr int LoadWholePicture = 0x400;     ///< resample the whole picture to the target size
+constexpr int LoadScaleDouble = 0x002;      ///< size overload: twice the given size
+constexpr int LoadScaleHalf = 0x004;        ///< size overload: half the given size (wins over LoadScaleDouble)
+constexpr int LoadHintAveraging = 0x000;    ///< size overload: averaging interpolation (no hint bit)
+constexpr int LoadHintDefault = 0x020;      ///< size overload: the imaging service's default interpolation
+constexpr int LoadHintNearest = 0x040;      ///< size overload: nearest neighbour
+constexpr int LoadHintBilinear = 0x080;     ///< size overload: bilinear
+constexpr int LoadHintBicubic = 0x200;      ///< size overload: bicubic (wins over the other hint bits)
+///@}
+
 // --- Start-up and shut-down -------------------------------------------------
 VELT_API bool GraphInitFullscreen(HWND window);
 VELT_API bool GraphInitWindow(HWND window);
