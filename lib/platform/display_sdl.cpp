@@ -16,6 +16,10 @@
 // A new frame found at a message pump waits for its slot, so a program that
 // draws a frame per paint message runs at the refresh rate on the desktop
 // instead of drawing frames that are never shown; the clocks never wait.
+// Slots keep the display's cadence: each is one refresh period (to the
+// nanosecond, not rounded to whole milliseconds) after the one before,
+// counted from when that one was due, so the time a present itself takes and
+// the time the program draws are part of the period instead of added to it.
 //
 // VELT_SCALE sets the zoom; by default it is the largest that fits the
 // desktop's usable area.
@@ -26,10 +30,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat::detail {
@@ -138,9 +144,10 @@ public:
             scale_ = std::max(1, std::min(usable.w / config.width, usable.h / config.height));
         }
         SDL_DisplayMode mode;
-        refreshMs_ = 1000u / 60u;
+        int rate = 60;
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-            refreshMs_ = std::max(1u, 1000u / static_cast<std::uint32_t>(mode.refresh_rate));
+            rate = std::min(mode.refresh_rate, 1000);
+        period_ = std::chrono::nanoseconds(1'000'000'000LL / rate);
 
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // whole pixels, no smoothing
         window_ = SDL_CreateWindow(WindowTitle(config).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -163,9 +170,8 @@ public:
         HandleEvents();
         // A new frame waits for its slot at the refresh rate, then shows.
         if (PanelChanged()) {
-            const std::uint32_t since = SDL_GetTicks() - lastPresent_;
-            if (since < refreshMs_)
-                SDL_Delay(refreshMs_ - since);
+            if (Clock::now() < nextSlot_)
+                std::this_thread::sleep_until(nextSlot_);
             ShowPanel();
         }
     }
@@ -181,13 +187,14 @@ public:
     void Tick() override
     {
         // Called on every clock read: cheap unless a slot has come round.
-        if (SDL_GetTicks() - lastPresent_ < refreshMs_)
+        const Clock::time_point now = Clock::now();
+        if (now < nextSlot_)
             return;
         HandleEvents();
         if (PanelChanged())
             ShowPanel();
         else
-            lastPresent_ = SDL_GetTicks();
+            nextSlot_ = now + period_;
     }
 
     void Present() override { ShowPanel(); }
@@ -255,6 +262,11 @@ private:
     {
         if (texture_ == nullptr)
             return;
+        // The next slot is one period after this one was due; a present that
+        // comes early (an exposure) or more than a period late starts the
+        // cadence afresh from now.
+        const Clock::time_point start = Clock::now();
+        nextSlot_ = start >= nextSlot_ && start - nextSlot_ < period_ ? nextSlot_ + period_ : start + period_;
         pixels_ = ScreenPixels();
         const auto expected = static_cast<std::size_t>(config_.width) * static_cast<std::size_t>(config_.height);
         if (pixels_.size() == expected)
@@ -263,7 +275,6 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         shown_.swap(pixels_);
-        lastPresent_ = SDL_GetTicks();
     }
 
     DisplayConfig config_;
@@ -273,8 +284,9 @@ private:
     bool videoStarted_ = false;
     bool buttonDown_ = false;
     int scale_ = 1;
-    std::uint32_t refreshMs_ = 16;
-    std::uint32_t lastPresent_ = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration period_ = std::chrono::nanoseconds(1'000'000'000LL / 60);
+    Clock::time_point nextSlot_; // when the next present may happen
     std::vector<std::uint16_t> pixels_; // the panel as last read
     std::vector<std::uint16_t> shown_;  // the panel as last shown
 };
