@@ -106,10 +106,10 @@ struct AppCallbacks {
 ///     --help                print these and do not run
 ///
 /// Returns true when the program can load its pictures and call AppRun.
-/// Returns false, with one line on standard error, for --help (exit code 0),
-/// a bad option (2), or a window or start-up failure (1, fx::LastError says
-/// why); the program then returns AppExitCode(). argc and argv may be 0 and
-/// null.
+/// Returns false for --help (usage on standard output, exit code 0), a bad
+/// option (2) or a window or start-up failure (1), each of the failures with
+/// one line on standard error naming the cause (for start-up, fx::LastError);
+/// the program then returns AppExitCode(). argc and argv may be 0 and null.
 VELT_APP_API bool AppOpen(int argc, char** argv);
 
 /// Runs the frame loop until the action key, a close of the window or
