@@ -186,15 +186,17 @@ public:
 
     void Tick() override
     {
-        // Called on every clock read: cheap unless a slot has come round.
+        // Called on every clock read: cheap unless a slot has come round,
+        // and then at most once a period while nothing new is there to show.
+        // Such a look leaves the slot where it is: a frame flipped just after
+        // it still shows in its slot rather than a period later.
         const Clock::time_point now = Clock::now();
-        if (now < nextSlot_)
+        if (now < nextSlot_ || now < nextLook_)
             return;
+        nextLook_ = now + period_;
         HandleEvents();
         if (PanelChanged())
             ShowPanel();
-        else
-            nextSlot_ = now + period_;
     }
 
     void Present() override { ShowPanel(); }
@@ -287,6 +289,7 @@ private:
     using Clock = std::chrono::steady_clock;
     Clock::duration period_ = std::chrono::nanoseconds(1'000'000'000LL / 60);
     Clock::time_point nextSlot_; // when the next present may happen
+    Clock::time_point nextLook_; // when a clock read may next look for events and frames
     std::vector<std::uint16_t> pixels_; // the panel as last read
     std::vector<std::uint16_t> shown_;  // the panel as last shown
 };
