@@ -16,15 +16,13 @@
 // A new frame found at a message pump waits for its slot, so a program that
 // draws a frame per paint message runs at the refresh rate on the desktop
 // instead of drawing frames that are never shown; the clocks never wait.
-// Slots keep the display's cadence: each is one refresh period (to the
-// nanosecond, not rounded to whole milliseconds) after the one before,
-// counted from when that one was due, so the time a present itself takes and
-// the time the program draws are part of the period instead of added to it.
+// Slots keep the display's cadence (platform/present_pacing.h).
 //
 // VELT_SCALE sets the zoom; by default it is the largest that fits the
 // desktop's usable area.
 #include "platform/backend.h"
 #include "platform/platform_state.h"
+#include "platform/present_pacing.h"
 
 #include <SDL.h>
 
@@ -144,10 +142,7 @@ public:
             scale_ = std::max(1, std::min(usable.w / config.width, usable.h / config.height));
         }
         SDL_DisplayMode mode;
-        int rate = 60;
-        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-            rate = std::min(mode.refresh_rate, 1000);
-        period_ = std::chrono::nanoseconds(1'000'000'000LL / rate);
+        period_ = RefreshPeriod(SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0);
 
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // whole pixels, no smoothing
         window_ = SDL_CreateWindow(WindowTitle(config).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -264,11 +259,7 @@ private:
     {
         if (texture_ == nullptr)
             return;
-        // The next slot is one period after this one was due; a present that
-        // comes early (an exposure) or more than a period late starts the
-        // cadence afresh from now.
-        const Clock::time_point start = Clock::now();
-        nextSlot_ = start >= nextSlot_ && start - nextSlot_ < period_ ? nextSlot_ + period_ : start + period_;
+        nextSlot_ = NextPresentSlot(Clock::now(), nextSlot_, period_);
         pixels_ = ScreenPixels();
         const auto expected = static_cast<std::size_t>(config_.width) * static_cast<std::size_t>(config_.height);
         if (pixels_.size() == expected)
@@ -286,8 +277,8 @@ private:
     bool videoStarted_ = false;
     bool buttonDown_ = false;
     int scale_ = 1;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration period_ = std::chrono::nanoseconds(1'000'000'000LL / 60);
+    using Clock = PacingClock;
+    Clock::duration period_ = RefreshPeriod(60);
     Clock::time_point nextSlot_; // when the next present may happen
     Clock::time_point nextLook_; // when a clock read may next look for events and frames
     std::vector<std::uint16_t> pixels_; // the panel as last read
