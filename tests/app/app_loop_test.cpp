@@ -145,6 +145,38 @@ TEST_F(AppLoop, EndsOnTheActionKeyOnACloseAndOnAppQuit)
     }
 }
 
+// The photo viewer's case: a transition run inside a frame holds the thread
+// for its whole duration; afterwards the loop goes on with the next frame
+// instead of running dry on the in-memory display.
+void FadeInFrameTwo(void* state, const fx::AppFrame& frame)
+{
+    RecordFrame(state, frame);
+    if (frame.number == 2) {
+        fx::Image picture;
+        fx::CreateImage(picture, 8, 8, false);
+        fx::FadeImage(picture, 0xFFFF, 0, 0, 200);
+        static_cast<Recorder*>(state)->calls.push_back("faded");
+    }
+}
+
+TEST_F(AppLoop, GoesOnAfterATransitionInAFrame)
+{
+    char name[] = "app_test";
+    char frames[] = "--frames";
+    char count[] = "4";
+    char step[] = "--clock-step";
+    char ms[] = "10";
+    char* argv[] = {name, frames, count, step, ms};
+    ASSERT_TRUE(fx::AppOpen(5, argv));
+    fx::AppCallbacks callbacks;
+    callbacks.frame = FadeInFrameTwo;
+    EXPECT_EQ(fx::AppRun(callbacks, &recorder), 0);
+    const std::vector<std::string> expected = {"frame 1", "frame 2", "faded", "frame 3", "frame 4"};
+    EXPECT_EQ(recorder.calls, expected);
+    ASSERT_EQ(recorder.frames.size(), 4u);
+    EXPECT_GE(recorder.frames[2].elapsed, 200u) << "frame 3 comes after the transition's 200 ms";
+}
+
 TEST_F(AppLoop, ScreenshotHoldsTheLastFramePresented)
 {
     const std::string file = ::testing::TempDir() + "app_loop_last.png";
