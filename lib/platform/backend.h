@@ -29,6 +29,11 @@
 //               holds the thread (a transition effect) is still shown and its
 //               window stays responsive. Must be cheap and rate-limited.
 //   Present     PresentToDesktop: show the panel now.
+//   PaintDue    a paint message is about to be delivered. Where the screen
+//               refreshes at a rate, a paint that follows one which showed
+//               nothing new waits here for the next refresh, so a window that
+//               is never validated does not spin the processor; the
+//               in-memory panel delivers at once.
 // The panel's pixels are read with plat::ScreenPixels (logical orientation).
 #pragma once
 
@@ -47,6 +52,7 @@ public:
     virtual bool WaitForInput(std::uint32_t timeoutMs) = 0;
     virtual void Tick() = 0;
     virtual void Present() = 0;
+    virtual void PaintDue() {}
 };
 
 std::unique_ptr<DisplayBackend> CreateMemoryBackend();

@@ -192,6 +192,18 @@ public:
 
     void Present() override { ShowPanel(); }
 
+    void PaintDue() override
+    {
+        // A paint after one that showed nothing new waits for the next
+        // refresh slot, so a program redrawing an unchanged picture (waiting
+        // for a tap) sleeps instead of spinning.
+        if (!shownSincePaint_) {
+            const std::uint32_t since = SDL_GetTicks() - lastPresent_;
+            SDL_Delay(refreshMs_ - since % refreshMs_);
+        }
+        shownSincePaint_ = false;
+    }
+
 private:
     void HandleEvents()
     {
@@ -264,6 +276,7 @@ private:
         SDL_RenderPresent(renderer_);
         shown_.swap(pixels_);
         lastPresent_ = SDL_GetTicks();
+        shownSincePaint_ = true;
     }
 
     DisplayConfig config_;
@@ -272,6 +285,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool videoStarted_ = false;
     bool buttonDown_ = false;
+    bool shownSincePaint_ = true;
     int scale_ = 1;
     std::uint32_t refreshMs_ = 16;
     std::uint32_t lastPresent_ = 0;
