@@ -140,8 +140,12 @@ def main():
 
         # Pellion on the framebuffer: its visible page, read in the guest.
         line = console.wait_for("VELT-FB", deadline, machine)
-        _, stride, bpp, _ = line.split()
-        stride, bpp = int(stride), int(bpp)
+        print("     framebuffer in the guest: " + line)
+        fields = line.split()
+        stride, bpp = int(fields[1]), int(fields[2])
+        # Where red, green and blue sit, as vfb declares them: at 16 bits
+        # red is in the low bits (BGR565), at 32 bits XRGB8888.
+        shifts = (0, 5, 11) if bpp == 16 else (16, 8, 0)
 
         # Quillet on DRM: the first picture, a tap through the tablet, the
         # picture the tap makes, then the action key ends it.
@@ -176,15 +180,21 @@ def main():
             data = f.read(stride * SIDE[1])
         frame = Image.new("RGB", SIDE)
         pixels = frame.load()
-        for y in range(SIDE[1]):
-            for x in range(SIDE[0]):
-                if bpp == 16:
-                    at = y * stride + 2 * x
-                    pixels[x, y] = expand565(data[at] | data[at + 1] << 8)
-                else:
-                    at = y * stride + 4 * x
-                    pixels[x, y] = (data[at + 2], data[at + 1], data[at])
-        count, first = differences(frame, pellion)
+        if bpp not in (16, 32) or len(data) < stride * SIDE[1]:
+            count, first = -1, "a framebuffer of %d bits per pixel" % bpp
+        else:
+            for y in range(SIDE[1]):
+                for x in range(SIDE[0]):
+                    if bpp == 16:
+                        at = y * stride + 2 * x
+                        v = data[at] | data[at + 1] << 8
+                        r, g, b = ((v >> s) & m for s, m in zip(shifts, (31, 63, 31)))
+                        pixels[x, y] = expand565(r << 11 | g << 5 | b)
+                    else:
+                        at = y * stride + 4 * x
+                        v = int.from_bytes(data[at:at + 4], "little")
+                        pixels[x, y] = tuple((v >> s) & 255 for s in shifts)
+            count, first = differences(frame, pellion)
         if count:
             print("FAIL Pellion on the framebuffer: %d pixels differ, first %s" % (count, first))
             failures.append("Pellion on the framebuffer")

@@ -14,6 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+started=$(date +%s)
 for program in Pellion Quillet velt_demo_folder; do
   [ -x "$build/demos/$program" ] || { echo "test_device_vm: $build/demos/$program is not built" >&2; exit 1; }
 done
@@ -30,10 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
-started=$(date +%s)
 work=$(mktemp -d /tmp/velt-device-vm.XXXXXX)
 chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
+[ -n "${VELT_VM_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
 # --- The kernel: the package the current linux-image-amd64 depends on.
 kernel_package=$(apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-/ {print $2; exit}')
@@ -126,7 +126,7 @@ echo VELT-DONE
 poweroff -f
 INIT
 chmod +x "$rootfs/init"
-(cd "$rootfs" && find . | cpio -o -H newc --quiet | gzip -1 > "$work/initrd.gz")
+(cd "$rootfs" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1 > "$work/initrd.gz")
 echo "initramfs: $(du -h "$work/initrd.gz" | cut -f1), kernel $version"
 
 # --- The pictures of the same runs on the in-memory display.
@@ -138,7 +138,7 @@ run_memory "$build/demos/Quillet" --frames 4 --tap 2:180,290 --screenshot "$work
 
 # --- The machine.
 truncate -s 4M "$work/out.img"
-python3 "$root/scripts/device_vm.py" --work "$work" \
+/usr/bin/python3 "$root/scripts/device_vm.py" --work "$work" \
   --kernel "$work/kernel/boot/vmlinuz-$version" --initrd "$work/initrd.gz" --disk "$work/out.img" \
   --pellion "$work/pellion.png" --quillet-before "$work/quillet_before.png" \
   --quillet-after "$work/quillet_after.png" --tap 180,290

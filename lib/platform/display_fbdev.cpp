@@ -3,7 +3,8 @@
 //
 //   device    VELT_FBDEV, else /dev/fb0; its resolution is kept
 //   format    16 bits per pixel is asked for and the answer re-read (drivers
-//             may say yes and stay at 32); RGB565 or XRGB8888 are served
+//             may say yes and stay at 32); RGB565, BGR565 (red in the low
+//             bits, as vfb lays it out) and XRGB8888 are served
 //   paths     RGB565 with rows of exactly the panel's width and a single
 //             page: the panel memory is the framebuffer itself (no copy);
 //             otherwise the panel is kept in memory and what changed is
@@ -146,6 +147,10 @@ protected:
         if (packed && var_.bits_per_pixel == 16 && var_.red.offset == 11 && var_.red.length == 5 &&
             var_.green.offset == 5 && var_.green.length == 6 && var_.blue.offset == 0 && var_.blue.length == 5) {
             format_ = ScanoutFormat::Rgb565;
+        } else if (packed && var_.bits_per_pixel == 16 && var_.red.offset == 0 && var_.red.length == 5 &&
+                   var_.green.offset == 5 && var_.green.length == 6 && var_.blue.offset == 11 &&
+                   var_.blue.length == 5) {
+            format_ = ScanoutFormat::Bgr565;
         } else if (packed && var_.bits_per_pixel == 32 && var_.red.offset == 16 && var_.red.length == 8 &&
                    var_.green.offset == 8 && var_.green.length == 8 && var_.blue.offset == 0 &&
                    var_.blue.length == 8) {

@@ -14,6 +14,12 @@ void WidenRow(const std::uint16_t* from, std::uint32_t* to, int count)
         to[i] = Xrgb8888Of(from[i]);
 }
 
+void SwapRedBlueRow(const std::uint16_t* from, std::uint16_t* to, int count)
+{
+    for (int i = 0; i < count; ++i)
+        to[i] = Bgr565Of(from[i]);
+}
+
 } // namespace
 
 PixelRect Union(const PixelRect& a, const PixelRect& b)
@@ -38,13 +44,15 @@ std::size_t CopyToScanout(const std::uint16_t* panel, int panelWidth, int panelH
     if (r.Empty())
         return 0;
     const int count = r.x1 - r.x0;
-    const std::size_t pixelBytes = out.format == ScanoutFormat::Rgb565 ? 2 : 4;
+    const std::size_t pixelBytes = out.format == ScanoutFormat::Xrgb8888 ? 4 : 2;
     for (int y = r.y0; y < r.y1; ++y) {
         const std::uint16_t* from = panel + static_cast<std::size_t>(y) * panelWidth + r.x0;
         std::uint8_t* to = out.memory + static_cast<std::size_t>(y + out.originY) * out.stride +
                            static_cast<std::size_t>(r.x0 + out.originX) * pixelBytes;
         if (out.format == ScanoutFormat::Rgb565)
             std::memcpy(to, from, static_cast<std::size_t>(count) * 2);
+        else if (out.format == ScanoutFormat::Bgr565)
+            SwapRedBlueRow(from, reinterpret_cast<std::uint16_t*>(to), count);
         else
             WidenRow(from, reinterpret_cast<std::uint32_t*>(to), count);
     }

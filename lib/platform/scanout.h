@@ -13,7 +13,9 @@
 
 namespace plat::detail {
 
-enum class ScanoutFormat { Rgb565, Xrgb8888 };
+// RGB565 and BGR565 (red in the low bits, as vfb and some SPI panels lay it
+// out), and XRGB8888.
+enum class ScanoutFormat { Rgb565, Bgr565, Xrgb8888 };
 
 // A rectangle [x0, x1) x [y0, y1); empty when x0 >= x1 or y0 >= y1.
 struct PixelRect {
@@ -48,6 +50,12 @@ constexpr std::uint32_t Xrgb8888Of(std::uint16_t p)
     const std::uint32_t g = (p >> 5) & 0x3f;
     const std::uint32_t b = p & 0x1f;
     return 0xff000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// An RGB565 pixel with red and blue trading places.
+constexpr std::uint16_t Bgr565Of(std::uint16_t p)
+{
+    return static_cast<std::uint16_t>((p & 0x07E0) | (p >> 11) | ((p & 0x1F) << 11));
 }
 
 // Copies the rectangle `r` of the panel (panel coordinates, `panelWidth`

@@ -56,6 +56,10 @@ void ModelCopy(const std::vector<std::uint16_t>& panel, int pw, int ph, PixelRec
             const std::uint16_t p = panel[static_cast<std::size_t>(y) * pw + x];
             if (format == ScanoutFormat::Rgb565) {
                 std::memcpy(&dst[sy * stride + sx * 2], &p, 2);
+            } else if (format == ScanoutFormat::Bgr565) {
+                const std::uint16_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+                const std::uint16_t v = static_cast<std::uint16_t>(b << 11 | g << 5 | r);
+                std::memcpy(&dst[sy * stride + sx * 2], &v, 2);
             } else {
                 const std::uint32_t v = plat::detail::Xrgb8888Of(p);
                 std::memcpy(&dst[sy * stride + sx * 4], &v, 4);
@@ -86,8 +90,8 @@ TEST(Scanout, RectanglesLandAtTheirPlaceInStridedBuffers)
         {"past the scan-out's right and bottom", {0, 0, pw, ph}, 20, 20},
         {"empty", {5, 5, 5, 9}, 0, 0},
     };
-    for (ScanoutFormat format : {ScanoutFormat::Rgb565, ScanoutFormat::Xrgb8888}) {
-        const int bytes = format == ScanoutFormat::Rgb565 ? 2 : 4;
+    for (ScanoutFormat format : {ScanoutFormat::Rgb565, ScanoutFormat::Bgr565, ScanoutFormat::Xrgb8888}) {
+        const int bytes = format == ScanoutFormat::Xrgb8888 ? 4 : 2;
         for (const CopyCase& c : cases) {
             constexpr int dw = 40;
             constexpr int dh = 44;
