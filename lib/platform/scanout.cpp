@@ -1,17 +1,101 @@
 #include "platform/scanout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace plat::detail {
 namespace {
 
-// One row of 565 pixels widened to XRGB8888. Kept as a plain loop over a
-// table-free formula: the compiler vectorises it, and it stays exact.
-void WidenRow(const std::uint16_t* from, std::uint32_t* to, int count)
+// One row of 565 pixels widened to XRGB8888. Each channel is moved to the
+// top of its byte, then its top bits are copied into the bits left free
+// below: red's 3 from 5 places down, green's 2 from 6, blue's 3 from 5, all
+// three in two shifted copies of the word.
+inline std::uint32_t Widen(std::uint32_t p)
+{
+    const std::uint32_t x = (p & 0xF800u) << 8 | (p & 0x07E0u) << 5 | (p & 0x001Fu) << 3;
+    return 0xFF000000u | x | ((x >> 5) & 0x070007u) | ((x >> 6) & 0x000300u);
+}
+
+void WidenRowPlain(const std::uint16_t* from, std::uint32_t* to, int count)
 {
     for (int i = 0; i < count; ++i)
-        to[i] = Xrgb8888Of(from[i]);
+        to[i] = Widen(from[i]);
+}
+
+#if defined(__x86_64__)
+// The vector loops work on 16-bit lanes, 8 (SSE2) or 16 (AVX2) pixels at a
+// time: one word holds green and blue widened (GGGGGGgg BBBBBbbb), the other
+// 0xFF and red (11111111 RRRRRrrr), and interleaving the two gives the
+// XRGB8888 pixels in order.
+#define VELT_WIDEN_WORDS(P, SET, AND, OR, SHL, SHR, V, LOW, HIGH)                                             \
+    const P LOW = OR(OR(AND(SHL(V, 5), SET(short(0xFC00))), AND(SHR(V, 1), SET(short(0x0300)))),                           \
+                     OR(AND(SHL(V, 3), SET(short(0x00F8))), AND(SHR(V, 2), SET(short(0x0007)))));                          \
+    const P HIGH = OR(OR(AND(SHR(V, 8), SET(short(0x00F8))), SHR(V, 13)), SET(short(0xFF00)))
+
+void WidenRowSse2(const std::uint16_t* from, std::uint32_t* to, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        VELT_WIDEN_WORDS(__m128i, _mm_set1_epi16, _mm_and_si128, _mm_or_si128, _mm_slli_epi16, _mm_srli_epi16, v, low,
+                         high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(low, high));
+    }
+    WidenRowPlain(from + i, to + i, count - i);
+}
+
+__attribute__((target("avx2"))) void WidenRowAvx2(const std::uint16_t* from, std::uint32_t* to, int count)
+{
+    if (count < 16) {
+        WidenRowPlain(from, to, count);
+        return;
+    }
+    // The last block is taken at the row's end, overlapping the one before
+    // (writing a few pixels twice, the same): no scalar tail.
+    for (int i = 0;; i += 16) {
+        const int at = i + 16 <= count ? i : count - 16;
+        // Quarters 0 2 1 3: the in-lane interleave then yields pixels 0-7
+        // and 8-15 in order.
+        const __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)),
+                                                   0xD8);
+        VELT_WIDEN_WORDS(__m256i, _mm256_set1_epi16, _mm256_and_si256, _mm256_or_si256, _mm256_slli_epi16,
+                         _mm256_srli_epi16, v, low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), _mm256_unpacklo_epi16(low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at + 8), _mm256_unpackhi_epi16(low, high));
+        if (at + 16 >= count)
+            break;
+    }
+}
+#undef VELT_WIDEN_WORDS
+#endif
+
+using WidenRowFunction = void (*)(const std::uint16_t*, std::uint32_t*, int);
+
+// Chosen once: VELT_SIMD=off keeps the plain loop, as elsewhere in velt.
+WidenRowFunction ChooseWidenRow()
+{
+    const char* simd = std::getenv("VELT_SIMD");
+    if (simd != nullptr && std::strcmp(simd, "off") == 0)
+        return &WidenRowPlain;
+#if defined(__x86_64__)
+    if (!(simd != nullptr && std::strcmp(simd, "sse2") == 0) && __builtin_cpu_supports("avx2"))
+        return &WidenRowAvx2;
+    return &WidenRowSse2;
+#else
+    return &WidenRowPlain;
+#endif
+}
+
+void WidenRow(const std::uint16_t* from, std::uint32_t* to, int count)
+{
+    static const WidenRowFunction chosen = ChooseWidenRow();
+    chosen(from, to, count);
 }
 
 void SwapRedBlueRow(const std::uint16_t* from, std::uint16_t* to, int count)

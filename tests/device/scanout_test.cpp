@@ -41,6 +41,30 @@ TEST(Scanout, EveryRgb565ValueWidensExactly)
     }
 }
 
+// Rows of every length up to a few vector blocks, at every start within a
+// block: the vector loops and their row ends agree with the pixel formula.
+TEST(Scanout, WidenedRowsOfEveryLengthMatchThePixelFormula)
+{
+    std::vector<std::uint16_t> panel(64);
+    for (std::size_t i = 0; i < panel.size(); ++i)
+        panel[i] = static_cast<std::uint16_t>(0x9E37u * (i + 1));
+    for (int start = 0; start < 16; ++start)
+        for (int length = 1; start + length <= 64; ++length) {
+            std::vector<std::uint32_t> row(64, 0xDEADBEEF);
+            Scanout out;
+            out.memory = reinterpret_cast<std::uint8_t*>(row.data());
+            out.stride = row.size() * 4;
+            out.width = 64;
+            out.height = 1;
+            CopyToScanout(panel.data(), 64, 1, {start, 0, start + length, 1}, out);
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= start && x < start + length;
+                ASSERT_EQ(row[x], inside ? plat::detail::Xrgb8888Of(panel[x]) : 0xDEADBEEFu)
+                    << "start " << start << ", length " << length << ", pixel " << x;
+            }
+        }
+}
+
 // The model: pixel by pixel, with every bound checked on its own.
 void ModelCopy(const std::vector<std::uint16_t>& panel, int pw, int ph, PixelRect r, std::vector<std::uint8_t>& dst,
                std::size_t stride, int dw, int dh, int ox, int oy, ScanoutFormat format)
