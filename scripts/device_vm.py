@@ -133,7 +133,7 @@ def main():
         # Pellion on DRM: the screen during the last frame's linger.
         console.wait_for("VELT-SHOWN pellion-drm", deadline, machine)
         pellion = Image.open(args.pellion)
-        if wait_for_screen(monitor, work, "pellion_drm", pellion, 4) is None:
+        if wait_for_screen(monitor, work, "pellion_drm", pellion, 3) is None:
             failures.append("Pellion on DRM")
         else:
             print("ok   Pellion on DRM: the screen dump matches the in-memory picture")
@@ -169,6 +169,31 @@ def main():
             else:
                 print("ok   Quillet on DRM: a tap at %d,%d gives the in-memory picture" % (x, y))
         monitor.command("send-key", keys=[{"type": "qcode", "data": "ret"}])
+
+        # SIGTERM: the console's screen before, velt's while it runs, and the
+        # console's again after (a blinking cursor may differ).
+        console.wait_for("VELT-BEFORE-TERM", deadline, machine)
+        before = dump(monitor, work, "console_before")
+        console.wait_for("VELT-RUNNING-TERM", deadline, machine)
+        running = dump(monitor, work, "pellion_running")
+        line = console.wait_for("VELT-AFTER-TERM", deadline, machine)
+        after = dump(monitor, work, "console_after")
+        changed_running, _ = differences(running, before)
+        changed_after, _ = differences(after, before)
+        if line.split()[-1] != "143" or changed_running < 1000 or changed_after > 200:
+            print("FAIL SIGTERM: exit %s, %d pixels of velt's screen shown while running, %d differ from the "
+                  "console after" % (line.split()[-1], changed_running, changed_after))
+            failures.append("the console after SIGTERM")
+        else:
+            print("ok   SIGTERM ends Pellion on DRM and the console's screen comes back")
+        line = console.wait_for("VELT-FB-RESTORED", deadline, machine)
+        _, depth, running, restored = line.split()
+        if running != "16" or restored != depth:
+            print("FAIL SIGTERM on the framebuffer: %s bits per pixel before, %s while running, %s after"
+                  % (depth, running, restored))
+            failures.append("the framebuffer settings after SIGTERM")
+        else:
+            print("ok   SIGTERM on the framebuffer gives back its %s bits per pixel" % depth)
         console.wait_for("VELT-DONE", deadline, machine)
         machine.wait(timeout=max(5, deadline - time.time()))
 

@@ -4,7 +4,8 @@
 # emulated graphics card's DRM driver (bochs), a 16-bit framebuffer (vfb) and
 # the emulator's tablet as the touch panel. Pellion runs on DRM and on the
 # framebuffer, Quillet on DRM with a tap; what reached the screen is compared
-# pixel for pixel with the in-memory display's picture of the same run.
+# pixel for pixel with the in-memory display's picture of the same run. Last,
+# Pellion is ended with SIGTERM and the console must be back on the screen.
 #
 #   scripts/test_device_vm.sh [BUILD_DIR]      (default: build; demos built)
 #
@@ -84,6 +85,11 @@ done | sort -u | while read -r library; do
   esac
 done
 
+# Without their debugging sections: a smaller initramfs unpacks faster in
+# the emulated machine.
+find "$rootfs/velt" "$rootfs/lib" "$rootfs/lib64" -type f \( -name '*.so*' -o -perm -u+x \) \
+  -exec strip --strip-unneeded {} + 2>/dev/null || true
+
 cat > "$rootfs/init" <<'INIT'
 #!/bin/busybox sh
 /bin/busybox --install -s /bin
@@ -107,7 +113,7 @@ announce() {
   echo "VELT-SHOWN $1"
 }
 
-VELT_DISPLAY=drm ./Pellion --frames 40 --clock-step 16 --screenshot /tmp/drm.png --linger 6000 & pid=$!
+VELT_DISPLAY=drm ./Pellion --frames 40 --clock-step 16 --screenshot /tmp/drm.png --linger 4000 & pid=$!
 announce pellion-drm /tmp/drm.png $pid
 wait $pid; echo "VELT-EXIT pellion-drm $?"
 
@@ -122,6 +128,18 @@ wait $pid; echo "VELT-EXIT pellion-fbdev $?"
 VELT_DISPLAY=drm ./Quillet & pid=$!
 echo "VELT-STARTED quillet"
 wait $pid; echo "VELT-EXIT quillet $?"
+
+# Ended by SIGTERM, a program gives the screen back to the console.
+echo "VELT-BEFORE-TERM"; sleep 1
+VELT_DISPLAY=drm ./Pellion </dev/tty1 >/dev/null 2>&1 & pid=$!
+sleep 3; echo "VELT-RUNNING-TERM"; sleep 1
+kill -TERM $pid; wait $pid; status=$?
+sleep 1; echo "VELT-AFTER-TERM $status"; sleep 1
+depth=$(cat /sys/class/graphics/fb1/bits_per_pixel)
+VELT_DISPLAY=fbdev VELT_FBDEV=/dev/fb1 ./Pellion >/dev/null 2>&1 & pid=$!
+sleep 2; running=$(cat /sys/class/graphics/fb1/bits_per_pixel)
+kill -TERM $pid; wait $pid
+echo "VELT-FB-RESTORED $depth $running $(cat /sys/class/graphics/fb1/bits_per_pixel)"
 echo VELT-DONE
 poweroff -f
 INIT
