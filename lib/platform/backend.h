@@ -1,6 +1,6 @@
 // The seam between the platform and whatever shows the panel to a person.
 //
-// Two backends stand behind it. The in-memory backend (backend_memory.cpp)
+// Several backends stand behind it. The in-memory backend (backend_memory.cpp)
 // shows nothing and produces no input of its own: tests drive it through
 // velt/platform_control.h (InjectKey, InjectTap, InjectClose) and read the
 // panel back with ScreenPixels. A desktop backend (the SDL2 window, in a
@@ -11,6 +11,9 @@
 // (the second function answers DesktopAvailable without opening a window),
 // and the platform opens it when VELT_DISPLAY=sdl or ConfigureDisplay(...,
 // Backend::Sdl) asks for it (falling back to memory when it cannot open).
+// The device displays (display_drm.cpp, display_fbdev.cpp, sharing
+// display_device.h) register with RegisterDeviceDisplay and are opened for
+// VELT_DISPLAY=drm|fbdev, or tried in turn by "auto" when no desktop is there.
 //
 // Every call comes on the thread that owns the windows:
 //   Open        once per configuration, with the logical screen; false when

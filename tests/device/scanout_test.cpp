@@ -4,6 +4,7 @@
 #include "platform/panel.h"
 #include "platform/scanout.h"
 #include "platform/platform_fixture.h"
+#include "support/display_session.h"
 
 #include <velt/platform_control.h>
 
@@ -200,6 +201,44 @@ TEST_F(ScanoutLayout, LogicalRectanglesCoverTheirPanelRectangle)
             EXPECT_EQ(changed.y1, expected.y1) << "orientation " << orientation;
             EXPECT_EQ(changed.Area(), l.Area()) << "orientation " << orientation;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the scan-out is the panel itself (an RGB565 framebuffer of the
+// panel's own width), Flip writes the device memory, laid out as the panel's
+// orientation says, and nothing else holds the picture.
+TEST(ScanoutAsPanel, FlipWritesTheDeviceMemoryInPanelOrder)
+{
+    for (int orientation : {0, 1, 4}) {
+        const bool sideways = orientation == 1 || orientation == 4;
+        const int w = sideways ? 320 : 240;
+        const int h = sideways ? 240 : 320;
+        std::vector<std::uint16_t> device(240 * 320 + 8, 0xAAAA); // with a guard after the panel
+        plat::detail::UseScanoutAsPanel(device.data(), 240 * 320);
+        {
+            velt_test::DisplaySession session(velt_test::Display(w, h, orientation));
+            ASSERT_TRUE(session.StartFullScreen()) << "orientation " << orientation;
+            EXPECT_EQ(plat::detail::CurrentPanel()->Pixels(), device.data());
+            auto& c = fx_impl::context;
+            for (int i = 0; i < c.pixelCount; ++i)
+                c.backBuffer[i] = static_cast<unsigned short>(i * 40503u);
+            fx::Flip();
+            const std::vector<std::uint16_t> seen = plat::ScreenPixels();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(device[plat::detail::PanelIndex(x, y)], c.backBuffer[y * w + x])
+                        << "orientation " << orientation << " at " << x << "," << y;
+            EXPECT_EQ(seen.size(), static_cast<std::size_t>(w * h));
+        }
+        plat::detail::UseScanoutAsPanel(nullptr, 0);
+        for (int i = 240 * 320; i < 240 * 320 + 8; ++i)
+            EXPECT_EQ(device[i], 0xAAAA) << "orientation " << orientation;
+        plat::ConfigureDisplay(velt_test::Layout(240, 320));
+        EXPECT_NE(plat::detail::CurrentPanel()->Pixels(), device.data());
     }
 }
 
