@@ -65,10 +65,12 @@ void Push(benchmark::State& state, ScanoutFormat format)
 {
     Fixture f = Make(state, format);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plat::detail::CopyToScanout(f.panel.data(), f.panelWidth, f.panelHeight, f.rect, f.out));
+        benchmark::DoNotOptimize(
+            plat::detail::CopyToScanout(f.panel.data(), f.panelWidth, f.panelHeight, f.rect, f.out));
         benchmark::ClobberMemory();
     }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(f.bytes), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] =
+        benchmark::Counter(static_cast<double>(f.bytes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // memcpy of the destination bytes the push writes, row by row as the
@@ -86,13 +88,26 @@ void Memcpy(benchmark::State& state, ScanoutFormat format)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(f.bytes), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] =
+        benchmark::Counter(static_cast<double>(f.bytes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Push565(benchmark::State& state) { Push(state, ScanoutFormat::Rgb565); }
-void BM_Memcpy565(benchmark::State& state) { Memcpy(state, ScanoutFormat::Rgb565); }
-void BM_PushXrgb8888(benchmark::State& state) { Push(state, ScanoutFormat::Xrgb8888); }
-void BM_MemcpyXrgb8888(benchmark::State& state) { Memcpy(state, ScanoutFormat::Xrgb8888); }
+void BM_Push565(benchmark::State& state)
+{
+    Push(state, ScanoutFormat::Rgb565);
+}
+void BM_Memcpy565(benchmark::State& state)
+{
+    Memcpy(state, ScanoutFormat::Rgb565);
+}
+void BM_PushXrgb8888(benchmark::State& state)
+{
+    Push(state, ScanoutFormat::Xrgb8888);
+}
+void BM_MemcpyXrgb8888(benchmark::State& state)
+{
+    Memcpy(state, ScanoutFormat::Xrgb8888);
+}
 
 // Finding the changed rectangle: a frame where a quarter changed.
 void BM_FindChanges(benchmark::State& state)

@@ -99,8 +99,8 @@ bool FitScreen(DisplayConfig& config, bool sizeAsked, int scanWidth, int scanHei
     const int panelHeight = sideways ? config.width : config.height;
     if (panelWidth > scanWidth || panelHeight > scanHeight) {
         *error = "screen " + std::to_string(config.width) + "x" + std::to_string(config.height) +
-                 (sideways ? " (on its side)" : "") + " does not fit the display's " + std::to_string(scanWidth) +
-                 "x" + std::to_string(scanHeight);
+                 (sideways ? " (on its side)" : "") + " does not fit the display's " + std::to_string(scanWidth) + "x" +
+                 std::to_string(scanHeight);
         return false;
     }
     // The panel fills the mode it is given, so the library's mode-size
@@ -230,7 +230,10 @@ void DeviceDisplay::Tick()
         lastPush_ = std::chrono::steady_clock::now();
 }
 
-void DeviceDisplay::Present() { PushChanges(); }
+void DeviceDisplay::Present()
+{
+    PushChanges();
+}
 
 void DeviceDisplay::PaintDue()
 {

@@ -14,9 +14,9 @@
 //   leaving   the CRTC gets back its previous buffer and mode
 #include "platform/display_device.h"
 
+#include <drm_fourcc.h>
 #include <xf86drm.h>
 #include <xf86drmMode.h>
-#include <drm_fourcc.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -266,8 +266,7 @@ private:
     bool MakeBuffers(std::uint32_t bpp, std::uint32_t fourcc)
     {
         for (DumbBuffer& b : buffers_) {
-            if (drmModeCreateDumbBuffer(fd_, mode_.hdisplay, mode_.vdisplay, bpp, 0, &b.handle, &b.pitch, &b.size) !=
-                0)
+            if (drmModeCreateDumbBuffer(fd_, mode_.hdisplay, mode_.vdisplay, bpp, 0, &b.handle, &b.pitch, &b.size) != 0)
                 return false;
             const std::uint32_t handles[4] = {b.handle, 0, 0, 0};
             const std::uint32_t pitches[4] = {b.pitch, 0, 0, 0};
@@ -348,7 +347,10 @@ private:
     int panelHeight_ = 0;
 };
 
-std::unique_ptr<DeviceDisplay> CreateDrmDisplay() { return std::make_unique<DrmDisplay>(); }
+std::unique_ptr<DeviceDisplay> CreateDrmDisplay()
+{
+    return std::make_unique<DrmDisplay>();
+}
 
 const bool registered = RegisterDeviceDisplay(Backend::Drm, &CreateDrmDisplay);
 

@@ -152,8 +152,7 @@ protected:
                    var_.blue.length == 5) {
             format_ = ScanoutFormat::Bgr565;
         } else if (packed && var_.bits_per_pixel == 32 && var_.red.offset == 16 && var_.red.length == 8 &&
-                   var_.green.offset == 8 && var_.green.length == 8 && var_.blue.offset == 0 &&
-                   var_.blue.length == 8) {
+                   var_.green.offset == 8 && var_.green.length == 8 && var_.blue.offset == 0 && var_.blue.length == 8) {
             format_ = ScanoutFormat::Xrgb8888;
         } else {
             *error = path_ + ": a pixel format velt cannot serve (" + std::to_string(var_.bits_per_pixel) +
@@ -192,8 +191,8 @@ protected:
 
         // The panel memory is the screen where the layouts agree and there
         // is no second page to keep tearing away.
-        zeroCopy_ = format_ == ScanoutFormat::Rgb565 && pages_ == 1 &&
-                    stride_ == static_cast<std::uint32_t>(panelWidth_) * 2;
+        zeroCopy_ =
+            format_ == ScanoutFormat::Rgb565 && pages_ == 1 && stride_ == static_cast<std::uint32_t>(panelWidth_) * 2;
         if (zeroCopy_)
             UseScanoutAsPanel(reinterpret_cast<std::uint16_t*>(memory_),
                               static_cast<std::size_t>(panelWidth_) * panelHeight_);
@@ -268,7 +267,10 @@ private:
     int panelHeight_ = 0;
 };
 
-std::unique_ptr<DeviceDisplay> CreateFbdevDisplay() { return std::make_unique<FbdevDisplay>(); }
+std::unique_ptr<DeviceDisplay> CreateFbdevDisplay()
+{
+    return std::make_unique<FbdevDisplay>();
+}
 
 const bool registered = RegisterDeviceDisplay(Backend::Fbdev, &CreateFbdevDisplay);
 

@@ -28,19 +28,41 @@ struct KeyName {
 // Keys a device keyboard or keypad has and the toolkit knows; letters and
 // digits by their characters, as on the desktop window.
 constexpr KeyName keyTable[] = {
-    {KEY_ENTER, VK_ACTION}, {KEY_KPENTER, VK_ACTION}, {KEY_ESC, VK_ESCAPE}, {KEY_BACKSPACE, 0x08},
-    {KEY_TAB, 0x09}, {KEY_SPACE, 0x20}, {KEY_PAGEUP, 0x21}, {KEY_PAGEDOWN, 0x22}, {KEY_END, 0x23},
-    {KEY_HOME, 0x24}, {KEY_LEFT, VK_LEFT}, {KEY_UP, VK_UP}, {KEY_RIGHT, VK_RIGHT}, {KEY_DOWN, VK_DOWN},
-    {KEY_INSERT, 0x2D}, {KEY_DELETE, 0x2E}, {KEY_LEFTSHIFT, 0x10}, {KEY_RIGHTSHIFT, 0x10},
-    {KEY_LEFTCTRL, 0x11}, {KEY_RIGHTCTRL, 0x11}, {KEY_LEFTALT, 0x12}, {KEY_RIGHTALT, 0x12},
-    {KEY_1, '1'}, {KEY_2, '2'}, {KEY_3, '3'}, {KEY_4, '4'}, {KEY_5, '5'}, {KEY_6, '6'}, {KEY_7, '7'},
-    {KEY_8, '8'}, {KEY_9, '9'}, {KEY_0, '0'},
-    {KEY_A, 'A'}, {KEY_B, 'B'}, {KEY_C, 'C'}, {KEY_D, 'D'}, {KEY_E, 'E'}, {KEY_F, 'F'}, {KEY_G, 'G'},
-    {KEY_H, 'H'}, {KEY_I, 'I'}, {KEY_J, 'J'}, {KEY_K, 'K'}, {KEY_L, 'L'}, {KEY_M, 'M'}, {KEY_N, 'N'},
-    {KEY_O, 'O'}, {KEY_P, 'P'}, {KEY_Q, 'Q'}, {KEY_R, 'R'}, {KEY_S, 'S'}, {KEY_T, 'T'}, {KEY_U, 'U'},
-    {KEY_V, 'V'}, {KEY_W, 'W'}, {KEY_X, 'X'}, {KEY_Y, 'Y'}, {KEY_Z, 'Z'},
-    {KEY_F1, 0x70}, {KEY_F2, 0x71}, {KEY_F3, 0x72}, {KEY_F4, 0x73}, {KEY_F5, 0x74}, {KEY_F6, 0x75},
-    {KEY_F7, 0x76}, {KEY_F8, 0x77}, {KEY_F9, 0x78}, {KEY_F10, 0x79}, {KEY_F11, 0x7A}, {KEY_F12, 0x7B},
+    {KEY_ENTER, VK_ACTION}, {KEY_KPENTER, VK_ACTION},
+    {KEY_ESC, VK_ESCAPE},   {KEY_BACKSPACE, 0x08},
+    {KEY_TAB, 0x09},        {KEY_SPACE, 0x20},
+    {KEY_PAGEUP, 0x21},     {KEY_PAGEDOWN, 0x22},
+    {KEY_END, 0x23},        {KEY_HOME, 0x24},
+    {KEY_LEFT, VK_LEFT},    {KEY_UP, VK_UP},
+    {KEY_RIGHT, VK_RIGHT},  {KEY_DOWN, VK_DOWN},
+    {KEY_INSERT, 0x2D},     {KEY_DELETE, 0x2E},
+    {KEY_LEFTSHIFT, 0x10},  {KEY_RIGHTSHIFT, 0x10},
+    {KEY_LEFTCTRL, 0x11},   {KEY_RIGHTCTRL, 0x11},
+    {KEY_LEFTALT, 0x12},    {KEY_RIGHTALT, 0x12},
+    {KEY_1, '1'},           {KEY_2, '2'},
+    {KEY_3, '3'},           {KEY_4, '4'},
+    {KEY_5, '5'},           {KEY_6, '6'},
+    {KEY_7, '7'},           {KEY_8, '8'},
+    {KEY_9, '9'},           {KEY_0, '0'},
+    {KEY_A, 'A'},           {KEY_B, 'B'},
+    {KEY_C, 'C'},           {KEY_D, 'D'},
+    {KEY_E, 'E'},           {KEY_F, 'F'},
+    {KEY_G, 'G'},           {KEY_H, 'H'},
+    {KEY_I, 'I'},           {KEY_J, 'J'},
+    {KEY_K, 'K'},           {KEY_L, 'L'},
+    {KEY_M, 'M'},           {KEY_N, 'N'},
+    {KEY_O, 'O'},           {KEY_P, 'P'},
+    {KEY_Q, 'Q'},           {KEY_R, 'R'},
+    {KEY_S, 'S'},           {KEY_T, 'T'},
+    {KEY_U, 'U'},           {KEY_V, 'V'},
+    {KEY_W, 'W'},           {KEY_X, 'X'},
+    {KEY_Y, 'Y'},           {KEY_Z, 'Z'},
+    {KEY_F1, 0x70},         {KEY_F2, 0x71},
+    {KEY_F3, 0x72},         {KEY_F4, 0x73},
+    {KEY_F5, 0x74},         {KEY_F6, 0x75},
+    {KEY_F7, 0x76},         {KEY_F8, 0x77},
+    {KEY_F9, 0x78},         {KEY_F10, 0x79},
+    {KEY_F11, 0x7A},        {KEY_F12, 0x7B},
 };
 
 bool Flag(const char* name)
@@ -80,7 +102,7 @@ std::vector<std::string> SplitList(const char* text)
 {
     std::vector<std::string> items;
     std::string item;
-    for (const char* p = text; ; ++p) {
+    for (const char* p = text;; ++p) {
         if (*p == ',' || *p == 0) {
             if (!item.empty())
                 items.push_back(item);
@@ -230,8 +252,8 @@ std::unique_ptr<EvdevDevice> EvdevDevice::Open(const std::string& path, std::str
         return nullptr;
     }
     libevdev* e = d->evdev_;
-    const bool mt = libevdev_has_event_code(e, EV_ABS, ABS_MT_POSITION_X) &&
-                    libevdev_has_event_code(e, EV_ABS, ABS_MT_POSITION_Y);
+    const bool mt =
+        libevdev_has_event_code(e, EV_ABS, ABS_MT_POSITION_X) && libevdev_has_event_code(e, EV_ABS, ABS_MT_POSITION_Y);
     const bool single = libevdev_has_event_code(e, EV_ABS, ABS_X) && libevdev_has_event_code(e, EV_ABS, ABS_Y);
     const bool button = libevdev_has_event_code(e, EV_KEY, BTN_TOUCH) || libevdev_has_event_code(e, EV_KEY, BTN_LEFT);
     d->touch_ = (mt || single) && button;

@@ -62,12 +62,12 @@ private:
     TouchTarget target_;
     int rawX_ = 0;
     int rawY_ = 0;
-    bool button_ = false;  // BTN_TOUCH / BTN_LEFT
+    bool button_ = false; // BTN_TOUCH / BTN_LEFT
     int slot_ = 0;
     bool slotActive_ = false; // the first multi-touch slot holds a contact
     bool down_ = false;       // as last reported
     bool moved_ = false;
-    bool dropping_ = false;   // after SYN_DROPPED, until the next report
+    bool dropping_ = false; // after SYN_DROPPED, until the next report
 };
 
 // One opened input device.
@@ -82,8 +82,8 @@ public:
     static std::unique_ptr<EvdevDevice> Open(const std::string& path, std::string* error);
     // Takes a descriptor of plain records (a pipe, a recording) with the
     // touch axis ranges given; the device owns the descriptor.
-    static std::unique_ptr<EvdevDevice> FromRecords(int fd, bool touch, bool keys, bool multiTouch,
-                                                    AxisRange x, AxisRange y);
+    static std::unique_ptr<EvdevDevice> FromRecords(int fd, bool touch, bool keys, bool multiTouch, AxisRange x,
+                                                    AxisRange y);
 
     const std::string& Path() const { return path_; }
     int Descriptor() const { return fd_; }

@@ -32,9 +32,9 @@ void WidenRowPlain(const std::uint16_t* from, std::uint32_t* to, int count)
 // time: one word holds green and blue widened (GGGGGGgg BBBBBbbb), the other
 // 0xFF and red (11111111 RRRRRrrr), and interleaving the two gives the
 // XRGB8888 pixels in order.
-#define VELT_WIDEN_WORDS(P, SET, AND, OR, SHL, SHR, V, LOW, HIGH)                                             \
-    const P LOW = OR(OR(AND(SHL(V, 5), SET(short(0xFC00))), AND(SHR(V, 1), SET(short(0x0300)))),                           \
-                     OR(AND(SHL(V, 3), SET(short(0x00F8))), AND(SHR(V, 2), SET(short(0x0007)))));                          \
+#define VELT_WIDEN_WORDS(P, SET, AND, OR, SHL, SHR, V, LOW, HIGH)                                                      \
+    const P LOW = OR(OR(AND(SHL(V, 5), SET(short(0xFC00))), AND(SHR(V, 1), SET(short(0x0300)))),                       \
+                     OR(AND(SHL(V, 3), SET(short(0x00F8))), AND(SHR(V, 2), SET(short(0x0007)))));                      \
     const P HIGH = OR(OR(AND(SHR(V, 8), SET(short(0x00F8))), SHR(V, 13)), SET(short(0xFF00)))
 
 void WidenRowSse2(const std::uint16_t* from, std::uint32_t* to, int count)
@@ -62,8 +62,8 @@ __attribute__((target("avx2"))) void WidenRowAvx2(const std::uint16_t* from, std
         const int at = i + 16 <= count ? i : count - 16;
         // Quarters 0 2 1 3: the in-lane interleave then yields pixels 0-7
         // and 8-15 in order.
-        const __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)),
-                                                   0xD8);
+        const __m256i v =
+            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)), 0xD8);
         VELT_WIDEN_WORDS(__m256i, _mm256_set1_epi16, _mm256_and_si256, _mm256_or_si256, _mm256_slli_epi16,
                          _mm256_srli_epi16, v, low, high);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), _mm256_unpacklo_epi16(low, high));
@@ -115,8 +115,7 @@ PixelRect Union(const PixelRect& a, const PixelRect& b)
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-std::size_t CopyToScanout(const std::uint16_t* panel, int panelWidth, int panelHeight, PixelRect r,
-                          const Scanout& out)
+std::size_t CopyToScanout(const std::uint16_t* panel, int panelWidth, int panelHeight, PixelRect r, const Scanout& out)
 {
     if (panel == nullptr || out.memory == nullptr)
         return 0;

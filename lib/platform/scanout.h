@@ -62,8 +62,7 @@ constexpr std::uint16_t Bgr565Of(std::uint16_t p)
 // pixels per row) into the scan-out, converting as its format says. The
 // rectangle is cut to the panel and to the scan-out first. Returns the bytes
 // written to the scan-out.
-std::size_t CopyToScanout(const std::uint16_t* panel, int panelWidth, int panelHeight, PixelRect r,
-                          const Scanout& out);
+std::size_t CopyToScanout(const std::uint16_t* panel, int panelWidth, int panelHeight, PixelRect r, const Scanout& out);
 
 // The bounding rectangle of the pixels where `now` differs from `shown` (both
 // width x height, row after row), and `shown` brought up to date inside it.

@@ -37,11 +37,11 @@ struct TouchCalibration {
 
 // Where the touch layer lies over the screen.
 struct TouchTarget {
-    int scanoutWidth = 0;  // the whole area the touch layer covers
+    int scanoutWidth = 0; // the whole area the touch layer covers
     int scanoutHeight = 0;
-    int originX = 0;       // the panel's place in it
+    int originX = 0; // the panel's place in it
     int originY = 0;
-    int screenWidth = 0;   // the logical screen
+    int screenWidth = 0; // the logical screen
     int screenHeight = 0;
     int orientation = 0;
 };

@@ -56,8 +56,7 @@ TEST_F(DeviceErrors, AScreenThatCannotBeHadFailsStartUpWithOneLine)
     const ScreenCase cases[] = {
         {"missing framebuffer", plat::Backend::Fbdev, "VELT_FBDEV", false, "/nonexistent/fb7",
          "No such file or directory"},
-        {"framebuffer that is a file", plat::Backend::Fbdev, "VELT_FBDEV", true, nullptr,
-         "not a framebuffer device"},
+        {"framebuffer that is a file", plat::Backend::Fbdev, "VELT_FBDEV", true, nullptr, "not a framebuffer device"},
         {"framebuffer that is another device", plat::Backend::Fbdev, "VELT_FBDEV", false, "/dev/null",
          "not a framebuffer device"},
         {"missing DRM card", plat::Backend::Drm, "VELT_DRM_CARD", false, "/nonexistent/card7",

@@ -2,8 +2,8 @@
 // rectangles copied into strided buffers at an offset, what a changed
 // rectangle costs, and which panel rectangle a logical one covers.
 #include "platform/panel.h"
-#include "platform/scanout.h"
 #include "platform/platform_fixture.h"
+#include "platform/scanout.h"
 #include "support/display_session.h"
 
 #include <velt/platform_control.h>
@@ -36,8 +36,8 @@ std::uint32_t Repeated(std::uint32_t channel, int bits)
 TEST(Scanout, EveryRgb565ValueWidensExactly)
 {
     for (std::uint32_t p = 0; p < 65536; ++p) {
-        const std::uint32_t expected = 0xff000000u | Repeated(p >> 11, 5) << 16 | Repeated((p >> 5) & 63, 6) << 8 |
-                                       Repeated(p & 31, 5);
+        const std::uint32_t expected =
+            0xff000000u | Repeated(p >> 11, 5) << 16 | Repeated((p >> 5) & 63, 6) << 8 | Repeated(p & 31, 5);
         ASSERT_EQ(plat::detail::Xrgb8888Of(static_cast<std::uint16_t>(p)), expected) << "pixel " << p;
     }
 }

@@ -3,8 +3,8 @@
 // event streams replayed through a pipe.
 #include "platform/input_evdev.h"
 #include "platform/panel.h"
-#include "platform/touch_calibration.h"
 #include "platform/platform_fixture.h"
+#include "platform/touch_calibration.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,7 @@ TEST(TouchCalibration, RawPositionsMapAsTheSettingsSay)
         {"swap then invert x", Inverted(Swapped(full), true, false), Target(240, 320, 0), 0, 4095, {0, 0}},
         {"affine scale", Affine({240, 0, 0, 0, 320, 0, 4096}), Target(240, 320, 0), 2048, 1024, {120, 80}},
         {"affine crossed axes", Affine({0, 240, 0, 320, 0, 0, 4096}), Target(240, 320, 0), 2048, 1024, {60, 160}},
-        {"affine offset, negative divisor", Affine({-1, 0, -30, 0, -1, -40, -1}), Target(240, 320, 0), 5, 6,
-         {35, 46}},
+        {"affine offset, negative divisor", Affine({-1, 0, -30, 0, -1, -40, -1}), Target(240, 320, 0), 5, 6, {35, 46}},
         {"affine off the screen", Affine({1, 0, -1000, 0, 1, 0, 1}), Target(240, 320, 0), 5, 6, {0, 6}},
         // The panel at the origin of a larger scan-out: the touch layer
         // covers the whole scan-out.
@@ -226,11 +225,18 @@ void ExpectMessages(const std::vector<InputMessage>& got, const std::vector<Expe
     }
 }
 
-struct StreamCase {
-    const char* name;
+struct DeviceKind {
     bool touch;
     bool keys;
     bool multiTouch;
+};
+constexpr DeviceKind touchPanel{true, false, false};
+constexpr DeviceKind multiTouchPanel{true, false, true};
+constexpr DeviceKind keyboard{false, true, false};
+
+struct StreamCase {
+    const char* name;
+    DeviceKind kind;
     std::vector<input_event> events;
     std::vector<Expected> expected;
 };
@@ -240,17 +246,16 @@ TEST(EvdevDecoding, RecordedStreamsThroughAPipe)
     // Raw 4095 is the far edge; 2048 lands on 120 x 160.
     const StreamCase cases[] = {
         {"single touch: down, move, up",
-         true, false, false,
+         touchPanel,
          {Event(EV_ABS, ABS_X, 0), Event(EV_ABS, ABS_Y, 0), Event(EV_KEY, BTN_TOUCH, 1), report,
-          Event(EV_ABS, ABS_X, 2048), Event(EV_ABS, ABS_Y, 2048), report, report, Event(EV_KEY, BTN_TOUCH, 0),
-          report},
+          Event(EV_ABS, ABS_X, 2048), Event(EV_ABS, ABS_Y, 2048), report, report, Event(EV_KEY, BTN_TOUCH, 0), report},
          {{WM_LBUTTONDOWN, 1, 0, 0}, {WM_MOUSEMOVE, 1, 120, 160}, {WM_LBUTTONUP, 0, 120, 160}}},
         {"moves without a finger say nothing",
-         true, false, false,
+         touchPanel,
          {Event(EV_ABS, ABS_X, 100), report, Event(EV_ABS, ABS_Y, 100), report},
          {}},
         {"multi-touch: the first slot only",
-         true, false, true,
+         multiTouchPanel,
          {Event(EV_ABS, ABS_MT_SLOT, 0), Event(EV_ABS, ABS_MT_TRACKING_ID, 7), Event(EV_ABS, ABS_MT_POSITION_X, 4095),
           Event(EV_ABS, ABS_MT_POSITION_Y, 4095), report, Event(EV_ABS, ABS_MT_SLOT, 1),
           Event(EV_ABS, ABS_MT_TRACKING_ID, 8), Event(EV_ABS, ABS_MT_POSITION_X, 5), report,
@@ -258,30 +263,30 @@ TEST(EvdevDecoding, RecordedStreamsThroughAPipe)
           Event(EV_ABS, ABS_MT_POSITION_X, 2048), report, Event(EV_ABS, ABS_MT_TRACKING_ID, -1), report},
          {{WM_LBUTTONDOWN, 1, 239, 319}, {WM_MOUSEMOVE, 1, 120, 319}, {WM_LBUTTONUP, 0, 120, 319}}},
         {"events lost: the broken report is dropped",
-         true, false, false,
+         touchPanel,
          {Event(EV_KEY, BTN_TOUCH, 1), Event(EV_SYN, SYN_DROPPED, 0), Event(EV_ABS, ABS_X, 4095), report,
           Event(EV_KEY, BTN_TOUCH, 1), Event(EV_ABS, ABS_X, 2048), report},
          {{WM_LBUTTONDOWN, 1, 120, 0}}},
         {"keys: Enter and keypad Enter are the action key",
-         false, true, false,
+         keyboard,
          {Event(EV_KEY, KEY_ENTER, 1), report, Event(EV_KEY, KEY_ENTER, 0), report, Event(EV_KEY, KEY_KPENTER, 1),
           Event(EV_KEY, KEY_KPENTER, 2), Event(EV_KEY, KEY_KPENTER, 0), report},
-         {{WM_KEYDOWN, VK_ACTION, 0, 0}, {WM_KEYUP, VK_ACTION, 0, 0}, {WM_KEYDOWN, VK_ACTION, 0, 0},
-          {WM_KEYDOWN, VK_ACTION, 0, 0}, {WM_KEYUP, VK_ACTION, 0, 0}}},
+         {{WM_KEYDOWN, VK_ACTION, 0, 0},
+          {WM_KEYUP, VK_ACTION, 0, 0},
+          {WM_KEYDOWN, VK_ACTION, 0, 0},
+          {WM_KEYDOWN, VK_ACTION, 0, 0},
+          {WM_KEYUP, VK_ACTION, 0, 0}}},
         {"keys: letters, digits, arrows; unknown keys and touch buttons are not keys",
-         false, true, false,
+         keyboard,
          {Event(EV_KEY, KEY_Q, 1), Event(EV_KEY, KEY_0, 1), Event(EV_KEY, KEY_LEFT, 0), Event(EV_KEY, KEY_ESC, 1),
           Event(EV_KEY, KEY_VOLUMEUP, 1), Event(EV_KEY, BTN_TOUCH, 1), report},
          {{WM_KEYDOWN, 'Q', 0, 0}, {WM_KEYDOWN, '0', 0, 0}, {WM_KEYUP, VK_LEFT, 0, 0}, {WM_KEYDOWN, VK_ESCAPE, 0, 0}}},
-        {"a touch panel used for touch only ignores its keys",
-         true, false, false,
-         {Event(EV_KEY, KEY_ENTER, 1), report},
-         {}},
+        {"a touch panel used for touch only ignores its keys", touchPanel, {Event(EV_KEY, KEY_ENTER, 1), report}, {}},
     };
     for (const StreamCase& c : cases)
         for (std::size_t chunk : {sizeof(input_event) * 64, std::size_t{5}}) {
             bool gone = false;
-            const auto got = Replay(c.events, c.touch, c.keys, c.multiTouch, chunk, &gone);
+            const auto got = Replay(c.events, c.kind.touch, c.kind.keys, c.kind.multiTouch, chunk, &gone);
             ExpectMessages(got, c.expected, c.name);
             EXPECT_TRUE(gone) << c.name << ": the end of the recording ends the device";
         }
