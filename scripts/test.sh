@@ -7,6 +7,7 @@
 #   scripts/test.sh arm64      the ARM pixel tests only
 #   scripts/test.sh fuzz       the short fuzzing only
 #   scripts/test.sh plain      the plain build only
+#   scripts/test.sh device-vm  the device displays in a virtual machine only
 #   scripts/test.sh sanitize   the sanitizer build only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,11 @@ fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
   run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+if [ "$which" = all ] || [ "$which" = device-vm ]; then
+  echo "== device displays and touch in a virtual machine"
+  [ -x "$root/build/demos/Pellion" ] || "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "$root/scripts/test_device_vm.sh" "$root/build"
 fi
 if [ "$which" = all ] || [ "$which" = sanitize ]; then
   echo "== address and undefined-behaviour sanitizers"

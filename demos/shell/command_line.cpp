@@ -83,8 +83,8 @@ OptionResult ParseDisplayOption(const std::string& option, const std::string& va
     long long a = 0;
     long long b = 0;
     if (option == "--display") {
-        if (value != "memory" && value != "sdl") {
-            error = "--display wants memory or sdl";
+        if (value != "memory" && value != "sdl" && value != "drm" && value != "fbdev") {
+            error = "--display wants memory, sdl, drm or fbdev";
             return OptionResult::Bad;
         }
         display.display = value;
@@ -119,7 +119,10 @@ void ApplyDisplayOptions(const DisplayOptions& display)
         config.orientation = *display.orientation;
     plat::Backend backend = plat::CurrentBackend();
     if (display.display)
-        backend = *display.display == "sdl" ? plat::Backend::Sdl : plat::Backend::Memory;
+        backend = *display.display == "sdl"     ? plat::Backend::Sdl
+                  : *display.display == "drm"   ? plat::Backend::Drm
+                  : *display.display == "fbdev" ? plat::Backend::Fbdev
+                                                : plat::Backend::Memory;
     plat::ConfigureDisplay(config, backend);
 }
 

@@ -39,7 +39,7 @@ bool ParseScheduledInput(const std::string& text, bool isTap, ScheduledInput& in
 void InjectDue(const std::vector<ScheduledInput>& inputs, int count);
 
 struct DisplayOptions {
-    std::optional<std::string> display; // "memory" or "sdl"
+    std::optional<std::string> display; // "memory", "sdl", "drm" or "fbdev"
     std::optional<std::pair<int, int>> screen;
     std::optional<int> orientation;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace shell {
 
@@ -61,6 +62,12 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
             options.frames = static_cast<int>(number);
         } else if (option == "--screenshot") {
             options.screenshot = value;
+        } else if (option == "--linger") {
+            if (!ParseInt(value, 0, 600000, number)) {
+                error = "--linger wants milliseconds, 0 to 600000";
+                return false;
+            }
+            options.lingerMs = static_cast<std::uint32_t>(number);
         } else if (option == "--tap" || option == "--key") {
             ScheduledInput input;
             if (!ParseScheduledInput(value, option == "--tap", input)) {
@@ -102,7 +109,8 @@ std::string RunOptionsUsage(const char* name)
              "  --tap F:X,Y           tap the screen at (X, Y) after frame F\n"
              "  --key F:CODE          press key CODE after frame F (0x86 is the action key)\n"
              "  --report-fps          print the frame count and frames per second\n"
-             "  --display memory|sdl  the in-memory panel or a desktop window\n"
+             "  --linger MS           keep the last frame on the screen MS milliseconds before ending\n"
+             "  --display memory|sdl|drm|fbdev  the in-memory panel, a desktop window or a device screen\n"
              "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
              "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
              "  --registry FILE       the registry file (default: VELT_REGISTRY)\n"
@@ -167,13 +175,18 @@ void FrameDone()
 bool LoopEnded()
 {
     const RunState& state = State();
-    if (state.options.screenshot.empty())
-        return true;
-    if (!plat::SaveScreenPng(state.options.screenshot)) {
+    bool written = true;
+    if (!state.options.screenshot.empty() && !plat::SaveScreenPng(state.options.screenshot)) {
         std::fprintf(stderr, "could not write %s\n", state.options.screenshot.c_str());
-        return false;
+        written = false;
     }
-    return true;
+    if (state.options.lingerMs > 0) {
+        // The last frame stays on the screen a while, to be looked at (or
+        // read back from a device screen) before the program gives it back.
+        plat::PresentToDesktop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.options.lingerMs));
+    }
+    return written;
 }
 
 void ReportRun(const char* name)

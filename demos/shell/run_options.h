@@ -5,10 +5,12 @@
 //   --frames N            end after N frames, as the action key would (the key
 //                         is posted after the Nth frame has been drawn)
 //   --screenshot FILE     write what the screen shows at the end to a PNG
+//   --linger MS           keep the last frame on the screen MS milliseconds
+//                         before ending (after the screenshot is written)
 //   --tap F:X,Y           tap the screen at (X, Y) after frame F (repeatable)
 //   --key F:CODE          press key CODE (decimal or 0x..) after frame F
 //   --report-fps          print the number of frames and frames per second
-//   --display memory|sdl  the in-memory panel or a desktop window
+//   --display memory|sdl|drm|fbdev  the in-memory panel, a desktop window or a device screen
 //   --screen WxH          logical screen size, such as 240x320 or 480x640
 //   --orientation N       screen orientation code 0, 1 (90), 2 or 4 (270)
 //   --registry FILE       the registry file (instead of VELT_REGISTRY)
@@ -34,6 +36,7 @@ namespace shell {
 struct RunOptions {
     int frames = 0; // 0: run until the action key or a close
     std::string screenshot;
+    std::uint32_t lingerMs = 0;
     std::vector<ScheduledInput> inputs; // due after the frame of that number
     bool reportFps = false;
     DisplayOptions display;

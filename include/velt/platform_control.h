@@ -3,8 +3,21 @@
 // out, injected input, the clock, failure injection, and screenshots.
 //
 // Environment (read once, when the platform is first used):
-//   VELT_DISPLAY       "memory" (in-memory panel) or "sdl" (desktop window);
-//                      unset: SDL2 when a desktop display is there, else memory
+//   VELT_DISPLAY       "memory" (in-memory panel), "sdl" (desktop window),
+//                      "drm" (a Linux DRM/KMS screen), "fbdev" (a Linux
+//                      framebuffer) or "auto" (the default): the desktop
+//                      window where a desktop is there, else a DRM screen,
+//                      else a framebuffer, else the in-memory panel
+//   VELT_DRM_CARD      the DRM card (default: the first with a connected screen)
+//   VELT_FBDEV         the framebuffer device (default /dev/fb0)
+//   VELT_TOUCH         the touch panel's event device (default: the first
+//                      with absolute X/Y and a touch button; "none": no touch)
+//   VELT_KEYBOARD      event devices with keys, comma-separated (default: all;
+//                      "none": no keys)
+//   VELT_TOUCH_SWAP_XY, VELT_TOUCH_INVERT_X, VELT_TOUCH_INVERT_Y   "1" to swap
+//                      or invert the touch panel's raw axes
+//   VELT_TOUCH_CALIBRATION  a file of seven numbers "a b c d e f s" mapping raw
+//                      touch positions to scan-out pixels
 //   VELT_SCREEN        logical screen size, "240x320" (default) or "480x640" ...
 //   VELT_ORIENTATION   orientation code 0, 1 (90 degrees), 2 or 4 (270 degrees)
 //   VELT_MODE          display-mode size "WxH" (default: the panel's own size)
@@ -32,10 +45,19 @@ struct DisplayConfig {
     int workAreaTop = 26;  // top of the work area (height of the top bar)
 };
 
-enum class Backend { Memory, Sdl };
+/// What stands behind the screen.
+enum class Backend {
+    Memory, ///< the in-memory panel: shows nothing, input is injected
+    Sdl,    ///< a desktop window
+    Drm,    ///< a Linux DRM/KMS screen, with touch and keys from input devices
+    Fbdev,  ///< a Linux framebuffer device, with touch and keys from input devices
+};
 
 // Resets the platform to a fresh display of the given layout: windows,
-// message queue, injected failures and the manual clock are cleared.
+// message queue, injected failures and the manual clock are cleared. A device
+// screen (Drm, Fbdev) shows the logical screen at its top-left corner; when it
+// cannot be had (one line on standard error says why) the in-memory panel
+// stands in and creating a display object fails, so start-up fails.
 VELT_PLATFORM_API void ConfigureDisplay(const DisplayConfig& config, Backend backend = Backend::Memory);
 VELT_PLATFORM_API DisplayConfig CurrentDisplay();
 VELT_PLATFORM_API Backend CurrentBackend();

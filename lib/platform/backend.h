@@ -1,6 +1,6 @@
 // The seam between the platform and whatever shows the panel to a person.
 //
-// Two backends stand behind it. The in-memory backend (backend_memory.cpp)
+// Several backends stand behind it. The in-memory backend (backend_memory.cpp)
 // shows nothing and produces no input of its own: tests drive it through
 // velt/platform_control.h (InjectKey, InjectTap, InjectClose) and read the
 // panel back with ScreenPixels. A desktop backend (the SDL2 window, in a
@@ -11,6 +11,9 @@
 // (the second function answers DesktopAvailable without opening a window),
 // and the platform opens it when VELT_DISPLAY=sdl or ConfigureDisplay(...,
 // Backend::Sdl) asks for it (falling back to memory when it cannot open).
+// The device displays (display_drm.cpp, display_fbdev.cpp, sharing
+// display_device.h) register with RegisterDeviceDisplay and are opened for
+// VELT_DISPLAY=drm|fbdev, or tried in turn by "auto" when no desktop is there.
 //
 // Every call comes on the thread that owns the windows:
 //   Open        once per configuration, with the logical screen; false when
@@ -29,6 +32,11 @@
 //               holds the thread (a transition effect) is still shown and its
 //               window stays responsive. Must be cheap and rate-limited.
 //   Present     PresentToDesktop: show the panel now.
+//   PaintDue    a paint message is about to be delivered. Where the screen
+//               refreshes at a rate, a paint that follows one which showed
+//               nothing new waits here for the next refresh, so a window that
+//               is never validated does not spin the processor; the
+//               in-memory panel delivers at once.
 // The panel's pixels are read with plat::ScreenPixels (logical orientation).
 #pragma once
 
@@ -47,6 +55,7 @@ public:
     virtual bool WaitForInput(std::uint32_t timeoutMs) = 0;
     virtual void Tick() = 0;
     virtual void Present() = 0;
+    virtual void PaintDue() {}
 };
 
 std::unique_ptr<DisplayBackend> CreateMemoryBackend();

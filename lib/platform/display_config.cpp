@@ -3,10 +3,13 @@
 // or by ConfigureDisplay; and the settings and metrics derived from it.
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/display_device.h"
 #include "platform/platform_state.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -24,6 +27,7 @@ struct ConfigState {
     DisplayConfig config;
     Backend backend = Backend::Memory;
     std::unique_ptr<DisplayBackend> active;
+    bool unavailable = false; // the display asked for could not be had
     DisplayRequests requests;
     std::uintptr_t nextHandle = 0x10000;
 };
@@ -99,18 +103,77 @@ DisplayConfig EnvironmentConfig()
 
 namespace {
 
-Backend BackendFromEnvironment()
+// The display VELT_DISPLAY asks for; empty for "auto" (or unset).
+std::optional<Backend> BackendFromEnvironment()
 {
     const char* display = std::getenv("VELT_DISPLAY");
-    if (display == nullptr || *display == 0)
-        return DesktopThere() ? Backend::Sdl : Backend::Memory;
-    return std::strcmp(display, "sdl") == 0 ? Backend::Sdl : Backend::Memory;
+    if (display == nullptr || *display == 0 || std::strcmp(display, "auto") == 0)
+        return std::nullopt;
+    if (std::strcmp(display, "sdl") == 0)
+        return Backend::Sdl;
+    if (std::strcmp(display, "drm") == 0)
+        return Backend::Drm;
+    if (std::strcmp(display, "fbdev") == 0)
+        return Backend::Fbdev;
+    if (std::strcmp(display, "memory") != 0)
+        std::fprintf(stderr, "velt: VELT_DISPLAY=%s is none of auto, memory, sdl, drm, fbdev: using memory\n",
+                     display);
+    return Backend::Memory;
 }
 
-void Apply(const DisplayConfig& config, Backend backend)
+// Opens a device screen, fitting the configuration to it. Null when it
+// cannot be had (said on standard error, unless `quiet` and not there).
+std::unique_ptr<DisplayBackend> OpenDevice(Backend backend, DisplayConfig& config, bool sizeAsked, bool quiet)
+{
+    const DeviceFactory factory = DeviceDisplayFactory(backend);
+    if (factory == nullptr) {
+        if (!quiet)
+            std::fprintf(stderr, "velt: this velt was built without the %s display (libdrm missing at build time)\n",
+                         backend == Backend::Drm ? "DRM" : "framebuffer");
+        return nullptr;
+    }
+    DisplayConfig fitted = config;
+    auto device = factory();
+    if (!device->Start(fitted, sizeAsked, quiet))
+        return nullptr;
+    config = fitted;
+    return device;
+}
+
+// `backend` empty: the first that can be had of the desktop window, a DRM
+// screen, a framebuffer, the in-memory panel.
+void Apply(const DisplayConfig& requested, std::optional<Backend> backend, bool sizeAsked)
 {
     auto& s = State();
     s.configuring = true;
+    // The display in force gives its screen back before another one (or the
+    // same device again) is opened.
+    s.active.reset();
+    s.unavailable = false;
+    DisplayConfig config = Sanitised(requested);
+    std::unique_ptr<DisplayBackend> opened;
+    Backend chosen = Backend::Memory;
+    if (!backend && DesktopThere())
+        backend = Backend::Sdl;
+    if (backend == Backend::Sdl && DesktopFactory() != nullptr) {
+        opened = DesktopFactory()();
+        if (opened != nullptr && opened->Open(config))
+            chosen = Backend::Sdl;
+        else
+            opened.reset();
+    } else if (backend == Backend::Drm || backend == Backend::Fbdev) {
+        opened = OpenDevice(*backend, config, sizeAsked, false);
+        chosen = *backend;
+        s.unavailable = opened == nullptr;
+    } else if (!backend) {
+        for (Backend device : {Backend::Drm, Backend::Fbdev}) {
+            opened = OpenDevice(device, config, sizeAsked, true);
+            if (opened != nullptr) {
+                chosen = device;
+                break;
+            }
+        }
+    }
     s.config = Sanitised(config);
     s.configured = true;
     s.requests = {};
@@ -118,15 +181,8 @@ void Apply(const DisplayConfig& config, Backend backend)
     ResetClock();
     ResetWindowManager();
     ResetPanel();
-    s.active.reset();
-    if (backend == Backend::Sdl && DesktopFactory() != nullptr) {
-        s.active = DesktopFactory()();
-        if (s.active != nullptr && !s.active->Open(s.config))
-            s.active.reset();
-    }
-    s.backend = s.active != nullptr ? Backend::Sdl : Backend::Memory;
-    if (s.active == nullptr)
-        s.active = CreateMemoryBackend();
+    s.backend = opened != nullptr ? chosen : Backend::Memory;
+    s.active = opened != nullptr ? std::move(opened) : CreateMemoryBackend();
     s.configuring = false;
 }
 
@@ -134,7 +190,7 @@ ConfigState& ConfiguredState()
 {
     auto& s = State();
     if (!s.configured && !s.configuring)
-        Apply(EnvironmentConfig(), BackendFromEnvironment());
+        Apply(EnvironmentConfig(), BackendFromEnvironment(), std::getenv("VELT_SCREEN") != nullptr);
     return s;
 }
 
@@ -177,6 +233,8 @@ std::uintptr_t NewHandleValue()
     return s.nextHandle;
 }
 
+bool DisplayUnavailable() { return ConfiguredState().unavailable; }
+
 DisplayBackend& ActiveBackend()
 {
     auto& s = ConfiguredState();
@@ -187,7 +245,7 @@ DisplayBackend& ActiveBackend()
 
 } // namespace detail
 
-void ConfigureDisplay(const DisplayConfig& config, Backend backend) { detail::Apply(config, backend); }
+void ConfigureDisplay(const DisplayConfig& config, Backend backend) { detail::Apply(config, backend, true); }
 
 DisplayConfig CurrentDisplay() { return detail::Display(); }
 

@@ -193,7 +193,10 @@ HRESULT DirectDrawCreate(void*, DisplayObject** object, void*)
 {
     if (object == nullptr)
         return E_INVALIDARG;
+    *object = nullptr;
     plat::detail::Display(); // configure on first use
+    if (plat::detail::DisplayUnavailable())
+        return E_FAIL;
     *object = new plat::detail::MemoryDisplayObject();
     return S_OK;
 }

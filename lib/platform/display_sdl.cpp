@@ -196,6 +196,23 @@ public:
 
     void Present() override { ShowPanel(); }
 
+    void PaintDue() override
+    {
+        // A paint after one that showed nothing new waits for the next
+        // refresh slot, so a program redrawing an unchanged picture (waiting
+        // for a tap) sleeps instead of spinning.
+        // The wait keeps to the presents' own cadence, so pacing the paints
+        // never pushes a frame out of its slot.
+        if (!shownSincePaint_) {
+            const Clock::time_point now = Clock::now();
+            Clock::time_point slot = nextSlot_;
+            if (slot <= now)
+                slot += ((now - slot) / period_ + 1) * period_;
+            std::this_thread::sleep_until(slot);
+        }
+        shownSincePaint_ = false;
+    }
+
 private:
     void HandleEvents()
     {
@@ -268,6 +285,7 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         shown_.swap(pixels_);
+        shownSincePaint_ = true;
     }
 
     DisplayConfig config_;
@@ -276,6 +294,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool videoStarted_ = false;
     bool buttonDown_ = false;
+    bool shownSincePaint_ = true;
     int scale_ = 1;
     using Clock = PacingClock;
     Clock::duration period_ = RefreshPeriod(60);

@@ -7,6 +7,11 @@
 // from the windows' invalid state, so a window that is never validated is
 // painted again and again whenever nothing else is waiting.
 //
+// Before a paint message is handed out, the display backend may hold it until
+// the screen's next refresh (DisplayBackend::PaintDue): a window that is never
+// validated is then painted at the refresh rate, not as fast as the processor
+// allows.
+//
 // When nothing at all can be delivered (no posted message, no quit, no
 // invalid window), GetMessageW asks the display backend to wait for input.
 // The in-memory backend has no input of its own, so instead of waiting for
@@ -117,8 +122,11 @@ bool GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
     }
     for (;;) {
         backend.Pump();
-        if (plat::detail::NextMessage(msg, window, filterMin, filterMax, true))
+        if (plat::detail::NextMessage(msg, window, filterMin, filterMax, true)) {
+            if (msg->message == WM_PAINT)
+                backend.PaintDue();
             return msg->message != WM_QUIT;
+        }
         if (!backend.WaitForInput(plat::detail::waitSliceMs)) {
             *msg = plat::detail::Make(nullptr, WM_QUIT, 0, 0);
             return false;
@@ -130,8 +138,14 @@ bool PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 {
     if (msg == nullptr)
         return false;
-    plat::detail::ActiveBackend().Pump();
-    return plat::detail::NextMessage(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    auto& backend = plat::detail::ActiveBackend();
+    backend.Pump();
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (!plat::detail::NextMessage(msg, window, filterMin, filterMax, remove))
+        return false;
+    if (remove && msg->message == WM_PAINT)
+        backend.PaintDue();
+    return true;
 }
 
 bool TranslateMessage(const MSG* msg)

@@ -7,6 +7,17 @@
 namespace plat::detail {
 namespace {
 
+struct ScanoutMemory {
+    std::uint16_t* memory = nullptr;
+    std::size_t pixels = 0;
+};
+
+ScanoutMemory& Scanout()
+{
+    static ScanoutMemory scanout;
+    return scanout;
+}
+
 std::shared_ptr<PanelBuffer>& Slot()
 {
     static std::shared_ptr<PanelBuffer> panel;
@@ -62,6 +73,18 @@ PanelBuffer::PanelBuffer(int nativeWidth, int nativeHeight, std::int64_t slackBe
 {
 }
 
+PanelBuffer::PanelBuffer(std::uint16_t* memory, int nativeWidth, int nativeHeight, std::int64_t lockOffset)
+    : external_(memory), panelStart_(0), nativeWidth_(nativeWidth), nativeHeight_(nativeHeight),
+      lockOffset_(lockOffset)
+{
+    std::fill(memory, memory + PixelCount(), std::uint16_t{0});
+}
+
+void UseScanoutAsPanel(std::uint16_t* memory, std::size_t pixels)
+{
+    Scanout() = {memory, pixels};
+}
+
 void ResetPanel()
 {
     const DisplayConfig& c = Display();
@@ -71,6 +94,12 @@ void ResetPanel()
     const IndexRange range = FormulaRange(c, ModeWidth(), hiRes);
     const std::int64_t lowest = std::min<std::int64_t>(0, lockOffset + range.lowest);
     const std::int64_t highest = std::max<std::int64_t>(count - 1, lockOffset + range.highest);
+    const ScanoutMemory& scanout = Scanout();
+    if (scanout.memory != nullptr && lowest == 0 && highest == count - 1 &&
+        scanout.pixels == static_cast<std::size_t>(count)) {
+        Slot() = std::make_shared<PanelBuffer>(scanout.memory, NativeWidth(), NativeHeight(), lockOffset);
+        return;
+    }
     Slot() = std::make_shared<PanelBuffer>(NativeWidth(), NativeHeight(), -lowest, highest - (count - 1), lockOffset);
 }
 

@@ -29,17 +29,21 @@ class PanelBuffer {
 public:
     PanelBuffer(int nativeWidth, int nativeHeight, std::int64_t slackBefore, std::int64_t slackAfter,
                 std::int64_t lockOffset);
+    // A panel in memory that is not its own (a device's scan-out buffer),
+    // exactly nativeWidth x nativeHeight pixels; cleared to black.
+    PanelBuffer(std::uint16_t* memory, int nativeWidth, int nativeHeight, std::int64_t lockOffset);
 
     int NativeWidth() const { return nativeWidth_; }
     int NativeHeight() const { return nativeHeight_; }
-    std::uint16_t* Pixels() { return storage_.data() + panelStart_; }
-    const std::uint16_t* Pixels() const { return storage_.data() + panelStart_; }
+    std::uint16_t* Pixels() { return external_ != nullptr ? external_ : storage_.data() + panelStart_; }
+    const std::uint16_t* Pixels() const { return external_ != nullptr ? external_ : storage_.data() + panelStart_; }
     std::size_t PixelCount() const { return static_cast<std::size_t>(nativeWidth_) * nativeHeight_; }
     // The pointer a lock of the visible surface hands out.
     std::uint16_t* LockPointer() { return Pixels() + lockOffset_; }
 
 private:
     std::vector<std::uint16_t> storage_;
+    std::uint16_t* external_ = nullptr;
     std::size_t panelStart_;
     int nativeWidth_;
     int nativeHeight_;
@@ -49,6 +53,11 @@ private:
 // The panel of the configuration in force. Surfaces keep the buffer they were
 // created with alive, so a new configuration never leaves them dangling.
 std::shared_ptr<PanelBuffer> CurrentPanel();
+
+// Makes the next panels (ResetPanel) live in `memory` of `pixels` pixels
+// where the layout needs no memory beyond the panel itself; null goes back to
+// panels of their own. The memory must stay until this is called again.
+void UseScanoutAsPanel(std::uint16_t* memory, std::size_t pixels);
 
 // Index in the panel of logical pixel (x, y); (x, y) must be on the screen.
 std::size_t PanelIndex(int x, int y);

@@ -31,6 +31,9 @@ int ModeWidth();
 int ModeHeight();
 // The mode counts as hi-res above 240 x 320 in either direction.
 bool HiRes();
+// True when the display asked for (a device screen) could not be had: the
+// in-memory panel stands in, and display objects cannot be created.
+bool DisplayUnavailable();
 
 // Parts that a new configuration starts afresh; each lives in its own file.
 void ResetPanel();         // panel.cpp: new memory, all pixels 0
