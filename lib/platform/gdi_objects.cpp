@@ -257,14 +257,3 @@ bool GetCurrentPositionEx(HDC dc, POINT* position)
     *position = state->position;
     return true;
 }
-
-bool FillRect(HDC dc, const tagRECT* rect, HBRUSH brush)
-{
-    plat::detail::BrushSpec spec;
-    tagRECT bounds;
-    if (rect == nullptr || !plat::detail::FindBrush(brush, &spec) || !plat::detail::PixelBounds(dc, &bounds))
-        return false;
-    if (spec.null)
-        return true;
-    return FillRectColor(dc, rect, spec.colour);
-}

@@ -238,3 +238,20 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom)
     const double ry = std::abs(static_cast<double>(bottom) - top) / 2;
     return plat::detail::BoxShape(dc, left, top, right, bottom, rx, ry);
 }
+
+bool FillRect(HDC dc, const tagRECT* rect, HBRUSH brush)
+{
+    plat::detail::BrushSpec spec;
+    tagRECT bounds;
+    if (rect == nullptr || !plat::detail::FindBrush(brush, &spec) || !plat::detail::PixelBounds(dc, &bounds))
+        return false;
+    if (spec.null)
+        return true;
+    // Whole-pixel edges: cairo fills them exactly, in place where it can.
+    plat::detail::Canvas canvas(dc, *rect);
+    if (cairo_t* cr = canvas.Context()) {
+        plat::detail::SetSourceColour(cr, spec.colour);
+        cairo_paint(cr);
+    }
+    return true;
+}

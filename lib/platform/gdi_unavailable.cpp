@@ -13,3 +13,4 @@ bool Polygon(HDC, const POINT*, int) { return false; }
 bool Rectangle(HDC, int, int, int, int) { return false; }
 bool RoundRect(HDC, int, int, int, int, int, int) { return false; }
 bool Ellipse(HDC, int, int, int, int) { return false; }
+bool FillRect(HDC, const tagRECT*, HBRUSH) { return false; }
