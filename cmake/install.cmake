@@ -1,6 +1,6 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS velt velt_platform EXPORT veltTargets
+install(TARGETS velt velt_platform velt_app EXPORT veltTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -17,4 +17,5 @@ install(FILES ${PROJECT_BINARY_DIR}/veltConfig.cmake ${PROJECT_BINARY_DIR}/veltC
 
 file(RELATIVE_PATH VELT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/velt.pc.in ${PROJECT_BINARY_DIR}/velt.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/velt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/velt-app.pc.in ${PROJECT_BINARY_DIR}/velt-app.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/velt.pc ${PROJECT_BINARY_DIR}/velt-app.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
