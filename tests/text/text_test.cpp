@@ -5,6 +5,8 @@
 // pixels carry the text colour exactly.
 #include "canvas_fixture.h"
 
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 #include <string>
 
@@ -69,6 +71,46 @@ TEST_F(TextTest, ExtentMatchesComputedRectangleAndInk)
             DeleteObject(font);
         }
     }
+}
+
+// The extents are Pango's own: a layout made here, straight from Pango with
+// the same face, size and font options, measures the same.
+TEST_F(TextTest, ExtentsAreWhatPangoReports)
+{
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    GuardedDC canvas(40, 40, paper);
+    const char* utf8[] = {"Settings & Wi-Fi 42", "Hello, world", "\xC3\x85ngstr\xC3\xB6m \xE2\x80\x94 \xCE\xA9", "iiii"};
+    const std::wstring wide[] = {label, L"Hello, world", L"\u00C5ngstr\u00F6m \u2014 \u03A9", L"iiii"};
+    for (int size : {10, 14, 27}) {
+        HFONT font = MakeFont(size);
+        SelectObject(canvas.dc(), font);
+        PangoFontDescription* d = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, d);
+        for (int i = 0; i < 4; ++i) {
+            pango_layout_set_text(layout, utf8[i], -1);
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(layout, nullptr, &logical);
+            SIZE s{};
+            ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), wide[i].c_str(), static_cast<int>(wide[i].size()), &s));
+            EXPECT_EQ(s.cx, logical.width) << utf8[i] << " at " << size;
+            EXPECT_EQ(s.cy, logical.height) << utf8[i] << " at " << size;
+        }
+        g_object_unref(layout);
+        pango_font_description_free(d);
+        SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+        DeleteObject(font);
+    }
+    g_object_unref(context);
+    g_object_unref(map);
 }
 
 TEST_F(TextTest, WordBreakKeepsEveryLineWithinTheWidth)
