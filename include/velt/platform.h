@@ -275,13 +275,13 @@ struct LOGFONTW {
     /// Average character width; 0 keeps the face's own proportions. Other
     /// values are accepted and ignored.
     std::int32_t lfWidth;
-    /// Weight 1..1000 (#FW_NORMAL, #FW_BOLD); 0 is #FW_NORMAL.
+    /// Weight 1..1000 (FW_NORMAL, FW_BOLD); 0 is FW_NORMAL.
     std::int32_t lfWeight;
     std::uint8_t lfItalic;    ///< non-zero: italic (or oblique) face
     std::uint8_t lfUnderline; ///< non-zero: underlined
     std::uint8_t lfStrikeOut; ///< non-zero: struck through
-    /// #DEFAULT_QUALITY or #ANTIALIASED_QUALITY: anti-aliased glyphs;
-    /// #NONANTIALIASED_QUALITY: every pixel fully in or out.
+    /// DEFAULT_QUALITY or ANTIALIASED_QUALITY: anti-aliased glyphs;
+    /// NONANTIALIASED_QUALITY: every pixel fully in or out.
     std::uint8_t lfQuality;
     /// Family name looked up through fontconfig (its usual substitutions and
     /// fallbacks apply); empty: "DejaVu Sans".
