@@ -9,6 +9,10 @@
 // with --strip it writes those five frames of each transition side by side
 // into DIR/transitions-NAME.png.
 //
+// A caption under the pictures names the transition that runs. It is drawn
+// with the platform's text drawing through fx::GetBackDC, and is off for
+// --strip unless asked for, so that the strips show the transitions alone.
+//
 //   velt_transitions [options]
 //     --resources DIR       folder of the pictures (default: "Resources" in the
 //                           install folder that the registry names, as the
@@ -22,6 +26,8 @@
 //     --tap F:X,Y           tap the screen at (X, Y) when the transitions ask
 //                           their frame callback for the Fth time
 //     --key F:CODE          press key CODE then (0x86 is the action key)
+//     --caption on|off      name each transition under the pictures (default:
+//                           on, off with --strip)
 //
 // Exit code: 0 when the run is over or was ended, 1 when the display could
 // not be started, a picture could not be loaded or a strip not written, 2 on
@@ -50,6 +56,7 @@ enum class Kind { Rotate, Turn, Scroll, FadeToImage, FadeToColour };
 
 struct Transition {
     const char* name; // the strip is transitions-<name>.png
+    const wchar_t* caption;
     Kind kind;
     int angle; // Rotate and Turn
     int flags; // Rotate, Turn and Scroll
@@ -58,28 +65,28 @@ struct Transition {
 // x: about the horizontal axis (or the hinge on the horizontal centre line);
 // y: about the vertical one. Scroll directions name where the content moves.
 constexpr Transition kTransitions[] = {
-    {"rotate-x-90", Kind::Rotate, 90, fx::Effect3DHorizontalAxis},
-    {"rotate-x-minus90", Kind::Rotate, -90, fx::Effect3DHorizontalAxis},
-    {"rotate-y-90", Kind::Rotate, 90, fx::Effect3DVerticalAxis},
-    {"rotate-y-minus90", Kind::Rotate, -90, fx::Effect3DVerticalAxis},
-    {"turn-x-180-smooth", Kind::Turn, 180, fx::Effect3DSmooth},
-    {"turn-x-180-nearest", Kind::Turn, 180, fx::Effect3DNearestPixels},
-    {"turn-x-minus180-smooth", Kind::Turn, -180, fx::Effect3DSmooth},
-    {"turn-x-minus180-nearest", Kind::Turn, -180, fx::Effect3DNearestPixels},
-    {"turn-y-180-smooth", Kind::Turn, 180, fx::Effect3DVerticalAxis},
-    {"turn-y-180-nearest", Kind::Turn, 180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
-    {"turn-y-minus180-smooth", Kind::Turn, -180, fx::Effect3DVerticalAxis},
-    {"turn-y-minus180-nearest", Kind::Turn, -180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
-    {"scroll-up-cover", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollCover},
-    {"scroll-up-push", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollPush},
-    {"scroll-down-cover", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollCover},
-    {"scroll-down-push", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollPush},
-    {"scroll-right-cover", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollCover},
-    {"scroll-right-push", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollPush},
-    {"scroll-left-cover", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollCover},
-    {"scroll-left-push", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollPush},
-    {"fade-image", Kind::FadeToImage, 0, 0},
-    {"fade-colour", Kind::FadeToColour, 0, 0},
+    {"rotate-x-90", L"Rotate about x, 90\u00B0", Kind::Rotate, 90, fx::Effect3DHorizontalAxis},
+    {"rotate-x-minus90", L"Rotate about x, \u221290\u00B0", Kind::Rotate, -90, fx::Effect3DHorizontalAxis},
+    {"rotate-y-90", L"Rotate about y, 90\u00B0", Kind::Rotate, 90, fx::Effect3DVerticalAxis},
+    {"rotate-y-minus90", L"Rotate about y, \u221290\u00B0", Kind::Rotate, -90, fx::Effect3DVerticalAxis},
+    {"turn-x-180-smooth", L"Turn about x, 180\u00B0, smooth", Kind::Turn, 180, fx::Effect3DSmooth},
+    {"turn-x-180-nearest", L"Turn about x, 180\u00B0, nearest pixel", Kind::Turn, 180, fx::Effect3DNearestPixels},
+    {"turn-x-minus180-smooth", L"Turn about x, \u2212180\u00B0, smooth", Kind::Turn, -180, fx::Effect3DSmooth},
+    {"turn-x-minus180-nearest", L"Turn about x, \u2212180\u00B0, nearest pixel", Kind::Turn, -180, fx::Effect3DNearestPixels},
+    {"turn-y-180-smooth", L"Turn about y, 180\u00B0, smooth", Kind::Turn, 180, fx::Effect3DVerticalAxis},
+    {"turn-y-180-nearest", L"Turn about y, 180\u00B0, nearest pixel", Kind::Turn, 180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
+    {"turn-y-minus180-smooth", L"Turn about y, \u2212180\u00B0, smooth", Kind::Turn, -180, fx::Effect3DVerticalAxis},
+    {"turn-y-minus180-nearest", L"Turn about y, \u2212180\u00B0, nearest pixel", Kind::Turn, -180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
+    {"scroll-up-cover", L"Scroll up, cover", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollCover},
+    {"scroll-up-push", L"Scroll up, push", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollPush},
+    {"scroll-down-cover", L"Scroll down, cover", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollCover},
+    {"scroll-down-push", L"Scroll down, push", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollPush},
+    {"scroll-right-cover", L"Scroll right, cover", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollCover},
+    {"scroll-right-push", L"Scroll right, push", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollPush},
+    {"scroll-left-cover", L"Scroll left, cover", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollCover},
+    {"scroll-left-push", L"Scroll left, push", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollPush},
+    {"fade-image", L"Fade to the next picture", Kind::FadeToImage, 0, 0},
+    {"fade-colour", L"Fade to a colour", Kind::FadeToColour, 0, 0},
 };
 
 // A deep blue, 0x203060 narrowed to RGB565.
@@ -99,6 +106,7 @@ struct Options {
     int duration = 1000;
     shell::DisplayOptions display;
     std::vector<shell::ScheduledInput> injections; // due at that frame callback call
+    std::optional<bool> caption;
     bool help = false;
 };
 
@@ -112,7 +120,9 @@ constexpr const char* kUsage = "usage: velt_transitions [options]\n"
                                "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
                                "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
                                "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
-                               "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
+                               "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n"
+                               "  --caption on|off      name each transition under the pictures (default: on,\n"
+                               "                        off with --strip)\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -143,6 +153,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.duration = static_cast<int>(a);
+        } else if (option == "--caption") {
+            if (value != "on" && value != "off") {
+                error = "--caption wants on or off";
+                return false;
+            }
+            options.caption = value == "on";
         } else if (option == "--tap" || option == "--key") {
             shell::ScheduledInput injection;
             if (!shell::ParseScheduledInput(value, option == "--tap", injection)) {
@@ -264,6 +280,8 @@ bool FrameCallback()
 
 struct Pictures {
     fx::Image backdrop; // the screen's size
+    fx::Image stage;    // the backdrop with the caption on it
+    HFONT captionFont = nullptr;
     fx::Image shown[3]; // the fox, the flower and the palette, one size
     int x = 0;          // where the shown pictures go
     int y = 0;
@@ -349,6 +367,31 @@ bool WriteStrip(const std::string& folder, const char* name)
     return true;
 }
 
+// --- Caption --------------------------------------------------------------------
+
+// Writes the transition's name under the pictures into the back buffer,
+// through the platform's text drawing on the back surface's device context:
+// white with a dark shadow, so that it reads on any backdrop.
+void DrawCaption(const Pictures& pictures, const wchar_t* caption)
+{
+    HDC dc = fx::GetBackDC();
+    if (dc == nullptr)
+        return;
+    const int pictureBottom = pictures.y + pictures.shown[0].height;
+    const int margin = run.screenWidth / 24;
+    tagRECT area = {margin, pictureBottom + margin, run.screenWidth - margin, run.screenHeight - margin};
+    SelectObject(dc, pictures.captionFont);
+    SetBkMode(dc, TRANSPARENT);
+    const UINT format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_END_ELLIPSIS;
+    SetTextColor(dc, RGB(0x10, 0x18, 0x30));
+    tagRECT shadow = {area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
+    DrawTextW(dc, caption, -1, &shadow, format);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    DrawTextW(dc, caption, -1, &area, format);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    fx::ReleaseBackDC(dc);
+}
+
 // --- Running --------------------------------------------------------------------
 
 // Runs one transition from picture `from`; returns the picture it ends on.
@@ -360,9 +403,17 @@ int RunTransition(const Transition& t, Pictures& pictures, int from)
     const int x = pictures.x;
     const int y = pictures.y;
 
-    // The screen before: the backdrop with the first picture on it, which is
-    // also what ScrollImage and FadeImage leave around their rectangle.
+    // The screen before: the backdrop (with the caption) and the first
+    // picture on it; ScrollImage and FadeImage leave what is around their
+    // rectangle, and RotateImage and TurnImage draw the stage behind.
     fx::DrawImage(pictures.backdrop, 0, 0, fx::DrawBackBuffer);
+    fx::Image* stage = &pictures.backdrop;
+    if (pictures.captionFont != nullptr) {
+        DrawCaption(pictures, t.caption);
+        fx::GetImage(pictures.stage, 0, 0, run.screenWidth, run.screenHeight, fx::ReadBackBuffer);
+        if (pictures.stage.pixels != nullptr)
+            stage = &pictures.stage;
+    }
     fx::DrawImage(a, x, y, fx::DrawBackBuffer);
     fx::Flip();
 
@@ -376,11 +427,11 @@ int RunTransition(const Transition& t, Pictures& pictures, int from)
         // (x, y, width, height): the box stays where the picture is.
         tagRECT box = {x, y, a.width, a.height};
         tagRECT end = box;
-        fx::RotateImage(a, box, b, end, pictures.backdrop, t.angle, run.duration, t.flags, FrameCallback);
+        fx::RotateImage(a, box, b, end, *stage, t.angle, run.duration, t.flags, FrameCallback);
         break;
     }
     case Kind::Turn:
-        fx::TurnImage(a, b, x, y, pictures.backdrop, t.angle, run.duration, t.flags, FrameCallback);
+        fx::TurnImage(a, b, x, y, *stage, t.angle, run.duration, t.flags, FrameCallback);
         break;
     case Kind::Scroll:
         fx::ScrollImage(a, b, x, y, run.duration, t.flags, FrameCallback);
@@ -468,6 +519,12 @@ int Main(const Options& options)
     } else {
         if (options.strip)
             std::filesystem::create_directories(*options.strip);
+        if (options.caption.value_or(!options.strip)) {
+            LOGFONTW font = {};
+            font.lfHeight = -(run.screenHeight / 20); // 16 pixels on 240 x 320
+            font.lfWeight = FW_BOLD;
+            pictures.captionFont = CreateFontIndirectW(&font);
+        }
         int current = 0;
         do {
             for (const Transition& t : kTransitions) {
@@ -492,6 +549,8 @@ int Main(const Options& options)
             std::printf("velt_transitions: no desktop window: ran every transition once on the in-memory display"
                         " (--strip DIR writes five frames of each)\n");
     }
+    if (pictures.captionFont != nullptr)
+        DeleteObject(pictures.captionFont);
     fx::GraphRelease();
     DestroyWindow(run.window);
     plat::ClearClockHook();

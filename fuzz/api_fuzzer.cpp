@@ -35,6 +35,7 @@ constexpr int kMaxCalls = 96;
 constexpr int kMaxWallpapers = 2;
 constexpr int kMaxEffects = 4;
 constexpr int kMaxFilters = 6;
+constexpr int kMaxDrawings = 16;
 constexpr int kSlots = 4;
 
 struct World {
@@ -46,6 +47,7 @@ struct World {
     int wallpapers = 0;
     int effects = 0;
     int filters = 0;
+    int drawings = 0;
 };
 
 fx::Image& Slot(World& world, FuzzInput& in)
@@ -343,6 +345,21 @@ void Call(World& world, FuzzInput& in)
         image.widthPadded = in.Bit();
         break;
     }
+    case 39: {
+        // Text and shapes: on the lent back buffer, the screen, the window,
+        // or a device context that is gone.
+        const int target = in.Byte() % 4;
+        HWND window = TheSession().Window();
+        HDC dc = target == 0 ? world.lentDc : target == 1 ? GetDC(nullptr) : target == 2 ? GetDC(window) : nullptr;
+        if (target == 3) {
+            dc = GetDC(nullptr);
+            ReleaseDC(nullptr, dc);
+        }
+        RunDrawing(dc, in, world.drawings++ < kMaxDrawings);
+        if (target == 1 || target == 2)
+            ReleaseDC(target == 2 ? window : nullptr, dc);
+        break;
+    }
     default: {
         // Colour conversions take any value.
         const auto c = in.Take<std::uint32_t>();
@@ -371,6 +388,7 @@ int RunApiInput(const std::uint8_t* data, std::size_t size)
         Call(world, in);
     if (world.lentDc)
         fx::ReleaseBackDC(world.lentDc);
+    ResetDrawingObjects();
     return 0;
 }
 

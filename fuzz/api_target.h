@@ -22,6 +22,12 @@ std::uint32_t FuzzClock();
 // input also when it is not `run`.
 void RunEffect(fx::Image* images, FuzzInput& in, bool run);
 
+// Text and shapes on a device context: one call chosen by the input, its
+// arguments read also when it is not `run`. ResetDrawingObjects deletes the
+// fonts, pens and brushes the calls made.
+void RunDrawing(HDC dc, FuzzInput& in, bool run);
+void ResetDrawingObjects();
+
 int RunApiInput(const std::uint8_t* data, std::size_t size);
 
 } // namespace velt_fuzz

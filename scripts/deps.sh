@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev libsdl2-dev
   libdrm-dev libevdev-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
   xvfb clang libclang-rt-14-dev valgrind time
   xdotool imagemagick python3-pil
 )

@@ -1,8 +1,8 @@
 // The velt platform: the small operating-system layer that the toolkit and
 // its applications stand on. Handles, rectangles, colour references, the
 // window manager with its message queue, screen metrics, the millisecond
-// clocks, the registry of the current user, file search and the platform's
-// pseudo-random generator.
+// clocks, the registry of the current user, file search, the platform's
+// pseudo-random generator, and text and shape drawing on device contexts.
 //
 // Everything runs on the one thread that owns the windows. The display behind
 // it is either an in-memory panel (the default, used by tests) or a desktop
@@ -20,8 +20,16 @@ struct DeviceContextObject;
 struct ModuleObject;
 struct IconObject;
 struct CursorObject;
-struct BrushObject;
 struct MenuObject;
+/// Common base of the drawing objects (fonts, pens, brushes), so that any of
+/// them passes where an HGDIOBJ is expected.
+struct GdiObject {};
+/// A font made by CreateFontIndirectW.
+struct FontObject : GdiObject {};
+/// A pen made by CreatePen.
+struct PenObject : GdiObject {};
+/// A brush made by CreateSolidBrush.
+struct BrushObject : GdiObject {};
 struct RegistryKeyObject;
 struct FindObject;
 
@@ -31,6 +39,9 @@ using HINSTANCE = ModuleObject*;
 using HICON = IconObject*;
 using HCURSOR = CursorObject*;
 using HBRUSH = BrushObject*;
+using HFONT = FontObject*;
+using HPEN = PenObject*;
+using HGDIOBJ = GdiObject*;
 using HMENU = MenuObject*;
 using HKEY = RegistryKeyObject*;
 using HANDLE = FindObject*;
@@ -210,6 +221,233 @@ constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
+
+// --- Drawing objects, text and shapes on device contexts --------------------
+/// @name Text and shape drawing
+/// Every device context takes these calls: a memory DC (an off-screen
+/// surface's, such as the back buffer lent by fx::GetBackDC), the screen's
+/// (GetDC(nullptr), which draws as the person holding the device sees the
+/// screen, whatever the panel's orientation) and a window's.
+///
+/// Strings are wide strings. wchar_t is 4 bytes on this platform, so one
+/// element is one Unicode code point (no surrogate pairs). A count of -1
+/// means "up to the terminating zero" (at most #MAX_TEXT_LENGTH elements are
+/// read); otherwise exactly `count` elements are read, and a zero among them
+/// ends the string early. Elements that are no code point (surrogates
+/// U+D800..U+DFFF, negative values, values above U+10FFFF) are drawn and
+/// measured as U+FFFD, the replacement character. Strings longer than
+/// #MAX_TEXT_LENGTH are refused.
+///
+/// Rectangles are half-open as everywhere on the platform: left and top
+/// inside, right and bottom outside. Nothing is ever written outside the
+/// device context's pixels. A call with a null or released device context,
+/// or with a handle that names no object of the expected kind, does nothing
+/// and answers false (or 0).
+///@{
+
+/// Longest string, in code points, that the text calls accept.
+constexpr int MAX_TEXT_LENGTH = 65536;
+/// Largest font height in pixels, either sign; larger requests are refused.
+constexpr int MAX_FONT_HEIGHT = 1024;
+/// Widest pen in pixels; wider requests are refused.
+constexpr int MAX_PEN_WIDTH = 1024;
+/// Shape coordinates and sizes beyond plus or minus this many pixels are
+/// refused (the call answers false and draws nothing).
+constexpr int MAX_COORDINATE = 1 << 20;
+/// Most points that Polyline and Polygon take.
+constexpr int MAX_POINTS = 1 << 16;
+
+/// Width and height of a piece of text.
+struct SIZE {
+    std::int32_t cx; ///< width in pixels
+    std::int32_t cy; ///< height in pixels
+};
+
+/// Length of LOGFONTW::lfFaceName, terminating zero included.
+constexpr int LF_FACESIZE = 32;
+
+/// The description a font is made from.
+struct LOGFONTW {
+    /// Height in pixels. Negative: the character height (the em size, as
+    /// type is usually measured). Positive: the cell height (ascent plus
+    /// descent). Zero: the default of 12 pixels character height.
+    std::int32_t lfHeight;
+    /// Average character width; 0 keeps the face's own proportions. Other
+    /// values are accepted and ignored.
+    std::int32_t lfWidth;
+    /// Weight 1..1000 (FW_NORMAL, FW_BOLD); 0 is FW_NORMAL.
+    std::int32_t lfWeight;
+    std::uint8_t lfItalic;    ///< non-zero: italic (or oblique) face
+    std::uint8_t lfUnderline; ///< non-zero: underlined
+    std::uint8_t lfStrikeOut; ///< non-zero: struck through
+    /// DEFAULT_QUALITY or ANTIALIASED_QUALITY: anti-aliased glyphs;
+    /// NONANTIALIASED_QUALITY: every pixel fully in or out.
+    std::uint8_t lfQuality;
+    /// Family name looked up through fontconfig (its usual substitutions and
+    /// fallbacks apply); empty: "DejaVu Sans".
+    wchar_t lfFaceName[LF_FACESIZE];
+};
+
+constexpr std::int32_t FW_NORMAL = 400; ///< regular weight
+constexpr std::int32_t FW_BOLD = 700;   ///< bold weight
+
+constexpr std::uint8_t DEFAULT_QUALITY = 0;        ///< anti-aliased
+constexpr std::uint8_t NONANTIALIASED_QUALITY = 3; ///< no anti-aliasing
+constexpr std::uint8_t ANTIALIASED_QUALITY = 4;    ///< anti-aliased
+
+/// Metrics of a font in pixels, as GetTextMetricsW reports them.
+struct TEXTMETRICW {
+    std::int32_t tmHeight;          ///< ascent + descent: the line height
+    std::int32_t tmAscent;          ///< from the top of a line to the baseline
+    std::int32_t tmDescent;         ///< from the baseline to the bottom of a line
+    std::int32_t tmInternalLeading; ///< tmHeight minus the character height
+    std::int32_t tmExternalLeading; ///< extra space the face asks for between lines
+    std::int32_t tmAveCharWidth;    ///< average width of a character
+    std::int32_t tmMaxCharWidth;    ///< width of the widest character
+    std::int32_t tmWeight;          ///< weight 1..1000
+    std::uint8_t tmItalic;          ///< non-zero for an italic font
+    std::uint8_t tmUnderlined;      ///< non-zero for an underlined font
+    std::uint8_t tmStruckOut;       ///< non-zero for a struck-through font
+};
+
+/// Pen styles for CreatePen.
+constexpr int PS_SOLID = 0; ///< a continuous line
+constexpr int PS_DASH = 1;  ///< dashes three widths long with gaps of one width
+constexpr int PS_NULL = 5;  ///< draws nothing
+
+/// Stock objects for GetStockObject. They exist for the life of the process;
+/// DeleteObject leaves them alone and answers true.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5; ///< fills nothing
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;   ///< draws no outline
+constexpr int DEFAULT_GUI_FONT = 17; ///< DejaVu Sans, 12 pixels character height, anti-aliased
+
+/// Background modes for SetBkMode.
+constexpr int TRANSPARENT = 1; ///< text leaves what lies between and behind its glyphs
+constexpr int OPAQUE = 2;      ///< text first fills its box with the background colour
+
+/// DrawTextW format flags. Horizontal and vertical placement apply to the
+/// text's box as a whole; the lines of a block are aligned the same way.
+constexpr UINT DT_LEFT = 0x0;
+constexpr UINT DT_TOP = 0x0;
+constexpr UINT DT_CENTER = 0x1;
+constexpr UINT DT_RIGHT = 0x2;
+constexpr UINT DT_VCENTER = 0x4;
+constexpr UINT DT_BOTTOM = 0x8;
+constexpr UINT DT_WORDBREAK = 0x10;   ///< break lines so that each fits the rectangle's width
+constexpr UINT DT_SINGLELINE = 0x20;  ///< one line: line breaks in the text are shown, not followed
+constexpr UINT DT_NOCLIP = 0x100;     ///< draw beyond the rectangle (still within the device context)
+constexpr UINT DT_CALCRECT = 0x400;   ///< draw nothing; set the rectangle's right and bottom to the text's box
+constexpr UINT DT_END_ELLIPSIS = 0x8000; ///< end a line that does not fit with "…"
+
+/// ExtTextOutW options.
+constexpr UINT ETO_OPAQUE = 0x2;  ///< fill the given rectangle with the background colour first
+constexpr UINT ETO_CLIPPED = 0x4; ///< draw only inside the given rectangle
+
+/// Makes a font; null when the record is null or the height exceeds
+/// #MAX_FONT_HEIGHT. Delete it with DeleteObject.
+VELT_PLATFORM_API HFONT CreateFontIndirectW(const LOGFONTW* font);
+/// Makes a pen. Widths 0 and below draw one pixel wide; null for a style
+/// other than PS_SOLID, PS_DASH and PS_NULL or a width above #MAX_PEN_WIDTH.
+VELT_PLATFORM_API HPEN CreatePen(int style, int width, COLORREF colour);
+/// Makes a brush that fills with one colour.
+VELT_PLATFORM_API HBRUSH CreateSolidBrush(COLORREF colour);
+/// A stock object (WHITE_BRUSH ... DEFAULT_GUI_FONT), or null for another index.
+VELT_PLATFORM_API HGDIOBJ GetStockObject(int index);
+/// Selects a font, pen or brush into a device context and returns the one it
+/// replaces; null (and nothing changed) for a null or unknown DC or object.
+/// A device context starts with the black pen, the white brush and the
+/// default GUI font.
+VELT_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+/// SelectObject for a font, returning the previous font.
+inline HFONT SelectObject(HDC dc, HFONT font)
+{
+    return static_cast<HFONT>(SelectObject(dc, static_cast<HGDIOBJ>(font)));
+}
+/// SelectObject for a pen, returning the previous pen.
+inline HPEN SelectObject(HDC dc, HPEN pen) { return static_cast<HPEN>(SelectObject(dc, static_cast<HGDIOBJ>(pen))); }
+/// SelectObject for a brush, returning the previous brush.
+inline HBRUSH SelectObject(HDC dc, HBRUSH brush)
+{
+    return static_cast<HBRUSH>(SelectObject(dc, static_cast<HGDIOBJ>(brush)));
+}
+/// Deletes a font, pen or brush. A device context that still has it selected
+/// goes back to the stock object of that kind. False for an unknown handle.
+VELT_PLATFORM_API bool DeleteObject(HGDIOBJ object);
+
+/// Text colour; returns the previous one, or #CLR_INVALID for a bad DC. Default black.
+VELT_PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF colour);
+/// The text colour, or #CLR_INVALID for a bad DC.
+VELT_PLATFORM_API COLORREF GetTextColor(HDC dc);
+/// Background colour for opaque text; returns the previous one, or #CLR_INVALID. Default white.
+VELT_PLATFORM_API COLORREF SetBkColor(HDC dc, COLORREF colour);
+/// The background colour, or #CLR_INVALID for a bad DC.
+VELT_PLATFORM_API COLORREF GetBkColor(HDC dc);
+/// #TRANSPARENT or #OPAQUE (the default); returns the previous mode, or 0
+/// for a bad DC or mode.
+VELT_PLATFORM_API int SetBkMode(HDC dc, int mode);
+/// The background mode, or 0 for a bad DC.
+VELT_PLATFORM_API int GetBkMode(HDC dc);
+/// Anti-aliasing of shape edges: #ANTIALIASED_QUALITY (the default) or
+/// #NONANTIALIASED_QUALITY, where every pixel is either in or out (a pixel
+/// is in when its centre is). Returns the previous setting, or 0 for a bad DC
+/// or value. Text follows its font's quality instead.
+VELT_PLATFORM_API int SetShapeQuality(HDC dc, int quality);
+/// The shape quality, or 0 for a bad DC.
+VELT_PLATFORM_API int GetShapeQuality(HDC dc);
+
+/// Moves the current position; the previous one goes to `previous` when not null.
+VELT_PLATFORM_API bool MoveToEx(HDC dc, int x, int y, POINT* previous);
+/// The current position.
+VELT_PLATFORM_API bool GetCurrentPositionEx(HDC dc, POINT* position);
+
+/// Draws text in a rectangle with the DT_ format flags and returns the
+/// height of the text drawn in pixels (0 on failure or for an empty string).
+/// With #DT_CALCRECT nothing is drawn and the rectangle's right and bottom
+/// are set so that it just holds the text (its left and top stay; with
+/// #DT_WORDBREAK the lines are broken at the rectangle's width first).
+/// Unless #DT_NOCLIP is given, nothing is drawn outside the rectangle. In
+/// #OPAQUE mode the text's box is filled with the background colour first.
+VELT_PLATFORM_API int DrawTextW(HDC dc, const wchar_t* text, int count, tagRECT* rect, UINT format);
+/// Draws one line of text with its box's top-left corner at (x, y), with the
+/// ETO_ options: #ETO_OPAQUE fills `rect` with the background colour first,
+/// #ETO_CLIPPED keeps the text inside `rect` (`rect` may be null without
+/// them). A count of 0 draws just the opaque rectangle.
+VELT_PLATFORM_API bool ExtTextOutW(HDC dc, int x, int y, UINT options, const tagRECT* rect, const wchar_t* text,
+                                   UINT count);
+/// Draws one line of text with its box's top-left corner at (x, y).
+VELT_PLATFORM_API bool TextOutW(HDC dc, int x, int y, const wchar_t* text, int count);
+/// The width and height of the box of one line of text in the selected font.
+/// An empty string measures 0 wide and one line high.
+VELT_PLATFORM_API bool GetTextExtentPoint32W(HDC dc, const wchar_t* text, int count, SIZE* size);
+/// Metrics of the selected font.
+VELT_PLATFORM_API bool GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+
+/// Draws a line with the pen from the current position up to, but not
+/// including, (x, y), which becomes the current position.
+VELT_PLATFORM_API bool LineTo(HDC dc, int x, int y);
+/// Lines through `count` points with the pen (count 2 or more); joints are
+/// mitred. The current position is neither used nor changed.
+VELT_PLATFORM_API bool Polyline(HDC dc, const POINT* points, int count);
+/// A closed polygon through `count` points (3 or more): the inside filled
+/// with the brush (even-odd rule), the outline drawn with the pen.
+VELT_PLATFORM_API bool Polygon(HDC dc, const POINT* points, int count);
+/// The rectangle [left, right) x [top, bottom) filled with the brush, its
+/// outline drawn with the pen along the inside of its edges. An empty
+/// rectangle draws nothing and answers true.
+VELT_PLATFORM_API bool Rectangle(HDC dc, int left, int top, int right, int bottom);
+/// Rectangle with corners rounded by an ellipse of `width` x `height`.
+VELT_PLATFORM_API bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
+/// The ellipse that fills the rectangle [left, right) x [top, bottom):
+/// inside filled with the brush, outline drawn with the pen inside its edge.
+VELT_PLATFORM_API bool Ellipse(HDC dc, int left, int top, int right, int bottom);
+/// Fills [left, right) x [top, bottom) with a brush (not the selected one);
+/// no pen, no anti-aliasing.
+VELT_PLATFORM_API bool FillRect(HDC dc, const tagRECT* rect, HBRUSH brush);
+///@}
 
 // --- Clocks ---------------------------------------------------------------
 // Milliseconds as an unsigned 32-bit count that wraps; take differences only.

@@ -18,6 +18,7 @@ struct DeviceContext {
     int top = 0;
     int width = 0;
     int height = 0;
+    DrawState state;
 };
 
 std::map<std::uintptr_t, DeviceContext>& Table()
@@ -133,6 +134,72 @@ HDC CreateScreenDC(int left, int top, int width, int height)
 }
 
 bool DestroyDC(HDC dc) { return Table().erase(HandleValue(dc)) != 0; }
+
+} // namespace plat::detail
+
+namespace plat::detail {
+
+DrawState* FindDrawState(HDC dc)
+{
+    auto& table = Table();
+    const auto it = table.find(HandleValue(dc));
+    return it == table.end() ? nullptr : &it->second.state;
+}
+
+void ForEachDrawState(const std::function<void(DrawState&)>& visit)
+{
+    for (auto& [value, dc] : Table())
+        visit(dc.state);
+}
+
+bool PixelBounds(HDC dc, tagRECT* bounds)
+{
+    const auto* context = Find(dc);
+    if (context == nullptr)
+        return false;
+    const PixelView view(*context);
+    const Box& b = view.Bounds();
+    // Screen DCs are cut to the screen and memory DCs are at most a surface,
+    // so every bound fits 32 bits.
+    *bounds = {static_cast<std::int32_t>(b.left), static_cast<std::int32_t>(b.top),
+               static_cast<std::int32_t>(std::max(b.left, b.right)), static_cast<std::int32_t>(std::max(b.top, b.bottom))};
+    return true;
+}
+
+std::uint16_t* LinearPixels(HDC dc, int* stride)
+{
+    const auto* context = Find(dc);
+    if (context == nullptr || context->screen)
+        return nullptr;
+    *stride = context->width;
+    return context->pixels->data();
+}
+
+void ReadPixels(HDC dc, const tagRECT& rect, std::uint16_t* pixels, int stride)
+{
+    const auto* context = Find(dc);
+    if (context == nullptr)
+        return;
+    const PixelView view(*context);
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y - rect.top) * stride;
+        for (std::int32_t x = rect.left; x < rect.right; ++x)
+            row[x - rect.left] = view.At(x, y);
+    }
+}
+
+void WritePixels(HDC dc, const tagRECT& rect, const std::uint16_t* pixels, int stride)
+{
+    const auto* context = Find(dc);
+    if (context == nullptr)
+        return;
+    const PixelView view(*context);
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y - rect.top) * stride;
+        for (std::int32_t x = rect.left; x < rect.right; ++x)
+            view.At(x, y) = row[x - rect.left];
+    }
+}
 
 } // namespace plat::detail
 

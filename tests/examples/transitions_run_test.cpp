@@ -155,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(Screens, TransitionsStrips,
                                            ScreenCase{"480x640", "/vga", 480, 640, false}),
                          [](const auto& info) { return std::string(info.param.width == 240 ? "Qvga" : "Vga"); });
 
+// With the caption on, the strips are the references but for the band under
+// the pictures where the transition's name is written; the caption stays
+// there in every frame, the rotating and turning ones included.
+TEST_F(TransitionsRun, CaptionNamesTheTransitionUnderThePictures)
+{
+    const RunResult run = RunShowcase(
+        {"--resources", Resources(), "--strip", strips.string(), "--caption", "on", "--tap", "14:0,0"}, Registry());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    constexpr int w = 240, h = 320;
+    const int pictureBottom = (h - (w * 2 / 3 * 3 / 4)) / 2 + w * 2 / 3 * 3 / 4; // 220
+    for (const std::string name : {"rotate-x-90", "rotate-x-minus90"}) {
+        SCOPED_TRACE(name);
+        const Picture strip = ReadPng((strips / ("transitions-" + name + ".png")).string());
+        const Picture reference = ReadPng(std::string(VELT_README_IMAGES) + "/transitions-" + name + ".png");
+        ASSERT_EQ(strip.width, reference.width);
+        for (int f = 0; f < kFrames; ++f) {
+            int above = 0, below = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int sx = f * (w + kGap) + x;
+                    if (strip.At(sx, y) != reference.At(sx, y))
+                        ++(y < pictureBottom ? above : below);
+                }
+            EXPECT_EQ(above, 0) << "frame " << f;
+            EXPECT_GT(below, 200) << "frame " << f;
+        }
+    }
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(strips / "transitions-rotate-y-90.png", error)) << "the tap ended the run";
+    const RunResult bad = RunShowcase({"--caption", "maybe"}, Registry());
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
 // Each transition asks its frame callback six times (once before it starts,
 // then once in each of its five frames), so the eighth call falls in the
 // second transition and the first call is the first transition's question
