@@ -5,7 +5,9 @@
 // Writes the files into <folder> (which stands for the device root), then
 // runs every load in a child process of its own, so that each peak is the
 // load's alone, and prints one line per load: file, target, peak resident
-// memory of the child (MiB), wall time (s), and whether it loaded. The
+// memory of the child (MiB), wall time (s), and whether it loaded; a load
+// that succeeds or fails against expectation is marked and makes the exit
+// status 1. The
 // children start the imaging service as the library's start-up does, with
 // no display behind it.
 #include "core/context.h"
@@ -34,6 +36,7 @@ struct Case {
     const char* file;
     const char* target; // as printed
     int width, height, flags;
+    bool loads; // whether the load is expected to succeed
 };
 
 void Put(const std::string& folder, const std::string& name, const Bytes& bytes)
@@ -56,6 +59,9 @@ void WriteFiles(const std::string& folder)
     screen.screenWidth = 16383;
     screen.screenHeight = 4096;
     Put(folder, "screen-16383x4096.gif", EncodeGif(1, 1, {0}, {0x808080}, screen));
+    GifOptions half = screen;
+    half.screenWidth = 8192;
+    Put(folder, "screen-8192x4096.gif", EncodeGif(1, 1, {0}, {0x808080}, half));
     GifOptions far;
     far.screenWidth = 1;
     far.screenHeight = 1;
@@ -70,26 +76,27 @@ void WriteFiles(const std::string& folder)
 }
 
 const Case kCases[] = {
-    {"prog500-16384x4096.jpg", "own size", -1, -1, 0x400},
-    {"prog500-16384x4096.jpg", "1x1", 1, 1, 0x400},
-    {"prog500-16384x4096.jpg", "cover 240x320", 240, 320, 0},
-    {"prog630-4096x4096.jpg", "own size", -1, -1, 0x400},
-    {"prog10-16384x4096.jpg", "own size", -1, -1, 0x400},
-    {"prog10-16384x4096.jpg", "cover 240x320", 240, 320, 0},
-    {"base-16384x4096.jpg", "own size", -1, -1, 0x400},
-    {"base-16384x4096.jpg", "cover 240x320", 240, 320, 0},
-    {"screen-16383x4096.gif", "own size", -1, -1, 0x400},
-    {"screen-16383x4096.gif", "cover 240x320", 240, 320, 0},
-    {"frame-at-16000x4000.gif", "own size", -1, -1, 0x400},
-    {"frame-at-16000x4000.gif", "cover 240x320", 240, 320, 0},
-    {"bits-16384x4096.png", "own size", -1, -1, 0x400},
-    {"bits-16384x4096.png", "cover 240x320", 240, 320, 0},
-    {"bits-16383x4096.png", "own size", -1, -1, 0x400},
-    {"bits-16383x4096.png", "cover 240x320", 240, 320, 0},
-    {"tail-500MB.png", "own size", -1, -1, 0x400},
-    {"photo-6000x4000.jpg", "own size", -1, -1, 0x400},
-    {"photo-6000x4000.jpg", "cover 240x320", 240, 320, 0},
-    {"photo-6000x4000.jpg", "cover 480x640", 480, 640, 0},
+    {"prog500-16384x4096.jpg", "own size", -1, -1, 0x400, false},
+    {"prog500-16384x4096.jpg", "1x1", 1, 1, 0x400, false},
+    {"prog500-16384x4096.jpg", "cover 240x320", 240, 320, 0, false},
+    {"prog630-4096x4096.jpg", "own size", -1, -1, 0x400, false},
+    {"prog10-16384x4096.jpg", "own size", -1, -1, 0x400, false},
+    {"prog10-16384x4096.jpg", "cover 240x320", 240, 320, 0, true},
+    {"base-16384x4096.jpg", "own size", -1, -1, 0x400, false},
+    {"base-16384x4096.jpg", "cover 240x320", 240, 320, 0, true},
+    {"screen-16383x4096.gif", "own size", -1, -1, 0x400, false},
+    {"screen-16383x4096.gif", "cover 240x320", 240, 320, 0, true},
+    {"screen-8192x4096.gif", "own size", -1, -1, 0x400, true},
+    {"frame-at-16000x4000.gif", "own size", -1, -1, 0x400, false},
+    {"frame-at-16000x4000.gif", "cover 240x320", 240, 320, 0, true},
+    {"bits-16384x4096.png", "own size", -1, -1, 0x400, false},
+    {"bits-16384x4096.png", "cover 240x320", 240, 320, 0, true},
+    {"bits-16383x4096.png", "own size", -1, -1, 0x400, false},
+    {"bits-16383x4096.png", "cover 240x320", 240, 320, 0, true},
+    {"tail-500MB.png", "own size", -1, -1, 0x400, true},
+    {"photo-6000x4000.jpg", "own size", -1, -1, 0x400, true},
+    {"photo-6000x4000.jpg", "cover 240x320", 240, 320, 0, true},
+    {"photo-6000x4000.jpg", "cover 480x640", 480, 640, 0, true},
 };
 
 void RunChild(const Case& c, int out)
@@ -137,7 +144,8 @@ int main(int argc, char** argv)
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::printf("%-26s %-14s   ended abnormally (status %d)\n", c.file, c.target, status);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
+                std::printf("%-26s %-14s   ended abnormally (status %d)\n", c.file, c.target, status);
             ++failures;
         }
         std::fflush(stdout);
