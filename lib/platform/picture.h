@@ -81,11 +81,13 @@ struct DecodePlan {
 };
 
 // The work a decode may take: units of one 8 x 8 block entropy-decoded in
-// one scan, or one pixel of a format without blocks. About 25 ns each on a
-// small machine; 80 million stay well under two seconds, while an ordinary
-// progressive photograph of 40 megapixels and ten scans costs about 6
-// million. Only JPEG's scans can multiply the work past the size limits.
-constexpr std::uint64_t kWorkBudget = 80'000'000;
+// one scan (or transformed in the output pass), or one pixel of a format
+// without blocks. A block-scan of a progressive file costs about 25 ns on a
+// small machine: 50 million keep a refusal-free decode near a second, while
+// an ordinary progressive photograph of 40 megapixels and ten scans costs
+// about 5 million. Only JPEG's scans can multiply the work past the size
+// limits.
+constexpr std::uint64_t kWorkBudget = 50'000'000;
 
 // Receives the decoded rows, top first. Begin is called once, before any
 // row, with the size the decoder delivers; Row with each row's width

@@ -51,6 +51,9 @@ void WriteFiles(const std::string& folder)
     Put(folder, "prog500-16384x4096.jpg", EncodeFlatJpeg(scans500));
     FlatJpeg scans600{4096, 4096, false, true, 10};
     Put(folder, "prog630-4096x4096.jpg", EncodeFlatJpeg(scans600));
+    // Either side of the work budget: 127 and 190 scans of 4096 x 4096.
+    Put(folder, "prog127-4096x4096.jpg", EncodeFlatJpeg({4096, 4096, false, true, 2}));
+    Put(folder, "prog190-4096x4096.jpg", EncodeFlatJpeg({4096, 4096, false, true, 3}));
     FlatJpeg progressive{16384, 4096, true, true, 0};
     Put(folder, "prog10-16384x4096.jpg", EncodeFlatJpeg(progressive));
     FlatJpeg baseline{16384, 4096, true, false, 0};
@@ -80,6 +83,8 @@ const Case kCases[] = {
     {"prog500-16384x4096.jpg", "1x1", 1, 1, 0x400, false},
     {"prog500-16384x4096.jpg", "cover 240x320", 240, 320, 0, false},
     {"prog630-4096x4096.jpg", "own size", -1, -1, 0x400, false},
+    {"prog127-4096x4096.jpg", "cover 240x320", 240, 320, 0, true},
+    {"prog190-4096x4096.jpg", "cover 240x320", 240, 320, 0, false},
     {"prog10-16384x4096.jpg", "own size", -1, -1, 0x400, false},
     {"prog10-16384x4096.jpg", "cover 240x320", 240, 320, 0, true},
     {"base-16384x4096.jpg", "own size", -1, -1, 0x400, false},
