@@ -243,7 +243,7 @@ Status PlanBmp(ByteSource& source, DecodePlan* plan)
         return status;
     plan->width = layout.width;
     plan->height = layout.height;
-    plan->work = std::uint64_t{layout.width} * layout.height;
+    plan->work = std::uint64_t{layout.width} * layout.height / 2;
     plan->bytes = BlockRows(layout) * layout.rowBytes + 4 * std::uint64_t{layout.width} + 64 * 1024;
     return Status::Ok;
 }

@@ -138,7 +138,7 @@ Status PlanGif(ByteSource& source, DecodePlan* plan)
         return status;
     plan->width = frame.canvasWidth;
     plan->height = frame.canvasHeight;
-    plan->work = std::uint64_t{frame.canvasWidth} * frame.canvasHeight;
+    plan->work = std::uint64_t{frame.canvasWidth} * frame.canvasHeight / 2;
     // One canvas row and one frame line; an interlaced frame's lines are
     // kept until the last pass (one byte a pixel); giflib's tables.
     plan->bytes = 4 * std::uint64_t{frame.canvasWidth} + frame.width +

@@ -152,7 +152,7 @@ Status PlanPng(ByteSource& source, DecodePlan* plan)
         return status;
     plan->width = info.width;
     plan->height = info.height;
-    plan->work = std::uint64_t{info.width} * info.height;
+    plan->work = std::uint64_t{info.width} * info.height / 2;
     // libpng keeps the current and the previous row of the file (up to 8
     // bytes a pixel) and zlib's window; an interlaced picture is held whole.
     plan->bytes =

@@ -80,12 +80,12 @@ struct DecodePlan {
     std::uint64_t work = 0;   // see kWorkBudget
 };
 
-// The work a decode may take: units of one 8 x 8 block entropy-decoded in
-// one scan (or transformed in the output pass), or one pixel of a format
-// without blocks. A block-scan of a progressive file costs about 25 ns on a
-// small machine: 50 million keep a refusal-free decode near a second, while
-// an ordinary progressive photograph of 40 megapixels and ten scans costs
-// about 5 million. Only JPEG's scans can multiply the work past the size
+// The work a decode may take, in units of about 25 ns on a small machine:
+// one 8 x 8 block entropy-decoded in one scan (or transformed in the output
+// pass) of a JPEG, or two pixels of a format without blocks. 50 million keep
+// a decode near a second and a half; an ordinary progressive photograph of
+// 40 megapixels and ten scans costs about 5 million, a PNG at the size
+// limits 32 million. Only JPEG's scans can multiply the work past the size
 // limits.
 constexpr std::uint64_t kWorkBudget = 50'000'000;
 
