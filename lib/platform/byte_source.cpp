@@ -61,7 +61,8 @@ std::size_t ByteSource::Read(void* out, std::size_t count)
     if (!file_) {
         const std::size_t n =
             position_ < size_ ? static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - position_)) : 0;
-        std::memcpy(to, data_ + position_, n);
+        if (n > 0) // an empty buffer may have no address at all
+            std::memcpy(to, data_ + position_, n);
         position_ += n;
         return n;
     }

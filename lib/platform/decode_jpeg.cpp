@@ -78,7 +78,9 @@ struct SourceManager {
             self->base.bytes_in_buffer -= n;
             return;
         }
-        self->source->Skip(n - self->base.bytes_in_buffer);
+        // Past the end: the next refill finds nothing, which is an error.
+        if (!self->source->Skip(n - self->base.bytes_in_buffer))
+            self->source->Seek(self->source->Size());
         self->base.bytes_in_buffer = 0;
     }
     static void Term(j_decompress_ptr) {}
