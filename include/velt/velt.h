@@ -163,12 +163,12 @@ inline constexpr int LoadContain = 0x800;
 /// backslash is part of a name. A null path fails as a missing file does.
 VELT_API bool LoadImageW(Image& image, const char* hostPath, double scaleX, double scaleY, InterpolationHint hint,
                          int flags);
-/// @copydoc LoadImageW(Image&, const char*, double, double, InterpolationHint, int)
+/// The size overload for a host path (UTF-8), read as above.
 VELT_API bool LoadImageW(Image& image, const char* hostPath, int width, int height, int flags);
 /// The host-path loaders with a std::filesystem::path.
 VELT_API bool LoadImageW(Image& image, const std::filesystem::path& hostPath, double scaleX, double scaleY,
                          InterpolationHint hint, int flags);
-/// @copydoc LoadImageW(Image&, const std::filesystem::path&, double, double, InterpolationHint, int)
+/// The size overload for a host path as a std::filesystem::path.
 VELT_API bool LoadImageW(Image& image, const std::filesystem::path& hostPath, int width, int height, int flags);
 /// A null system path, spelled `nullptr`: fails as a missing file does
 /// (settles the choice between the system and the host overloads).
@@ -176,7 +176,7 @@ inline bool LoadImageW(Image& image, std::nullptr_t, double scaleX, double scale
 {
     return LoadImageW(image, static_cast<const wchar_t*>(nullptr), scaleX, scaleY, hint, flags);
 }
-/// @copydoc LoadImageW(Image&, std::nullptr_t, double, double, InterpolationHint, int)
+/// The size overload with a null path spelled `nullptr`: false.
 inline bool LoadImageW(Image& image, std::nullptr_t, int width, int height, int flags)
 {
     return LoadImageW(image, static_cast<const wchar_t*>(nullptr), width, height, flags);
@@ -190,9 +190,9 @@ inline bool LoadImageW(Image& image, std::nullptr_t, int width, int height, int 
 /// library is not started. The path is a system path (wide), or a host path
 /// as above.
 VELT_API bool GetImageSize(const wchar_t* path, int& width, int& height);
-/// @copydoc GetImageSize(const wchar_t*, int&, int&)
+/// GetImageSize for a host path (UTF-8), read as the host-path loaders read it.
 VELT_API bool GetImageSize(const char* hostPath, int& width, int& height);
-/// @copydoc GetImageSize(const wchar_t*, int&, int&)
+/// GetImageSize for a host path as a std::filesystem::path.
 VELT_API bool GetImageSize(const std::filesystem::path& hostPath, int& width, int& height);
 
 // --- Transitions ------------------------------------------------------------
