@@ -70,6 +70,16 @@ unsigned TouchRecord(const fx::Image& image)
     return sum;
 }
 
+// VELT_FUZZ_LARGE=1: pictures of any size within the limits run.
+bool LargeMode()
+{
+    static const bool large = [] {
+        const char* value = std::getenv("VELT_FUZZ_LARGE");
+        return value && value[0] == '1';
+    }();
+    return large;
+}
+
 // Keeps the reads of TouchRecord from being optimised away.
 volatile unsigned touched = 0;
 
@@ -132,9 +142,11 @@ int RunLoadInput(plat::imaging::FileFormat format, const std::uint8_t* data, std
         targetHeight = (ownSize ? picture.height : static_cast<double>(height)) * factor;
     }
     // A source picture over a megapixel is just as slow to decode (a GIF
-    // header can promise a canvas of 64 megapixels in a few bytes).
+    // header can promise a canvas of 64 megapixels in a few bytes). The
+    // large mode lets both through: the load's memory budget must then
+    // refuse what does not fit before allocating it.
     const bool largeSource = static_cast<double>(picture.width) * picture.height > kQuickPixels;
-    if (opens && (largeSource || SlowButLegal(picture, targetWidth, targetHeight, covering)))
+    if (!LargeMode() && opens && (largeSource || SlowButLegal(picture, targetWidth, targetHeight, covering)))
         return -1;
 
     Session& session = TheSession();

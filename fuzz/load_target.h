@@ -18,7 +18,10 @@
 // fuzzing process that stands for the device root. Inputs whose bitmap
 // would be legal but over a megapixel are rejected unrun, for speed (see
 // SlowButLegal), and so are files whose picture is over a megapixel; the
-// ones over the limits run.
+// ones over the limits run. With VELT_FUZZ_LARGE=1 in the environment
+// (scripts/fuzz.sh runs each loader so as "<target>@large", with a small
+// VELT_LOAD_MEMORY) every input runs, large headers included, and the
+// load's memory budget is what keeps them bounded.
 #pragma once
 
 #include "platform/picture.h"

@@ -6,8 +6,11 @@
 #   scripts/fuzz.sh --time SECONDS --work FOLDER [--keep] [target...]
 #
 # Targets: api load_jpeg load_png load_gif load_bmp; a target with "@plain"
-# runs on the plain pixel loops instead of the vector ones (VELT_SIMD=off).
-# Default: api api@plain and the four loaders. Each runs on
+# runs on the plain pixel loops instead of the vector ones (VELT_SIMD=off);
+# a loader with "@large" lets pictures over a megapixel through, with a
+# load memory budget of 64 MiB in force (VELT_FUZZ_LARGE=1,
+# VELT_LOAD_MEMORY=64). Default: api api@plain, the four loaders and the
+# four loaders @large. Each runs on
 # FOLDER/corpus-<target>, seeded from fuzz/corpus/<target> (kept between
 # runs with --keep). A crash, leak, timeout or out-of-memory input
 # is written to FOLDER/artifacts/ and fails the run; turn it into
@@ -28,10 +31,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$work" ] || { echo "fuzz.sh: --work FOLDER is needed" >&2; exit 2; }
-[ ${#targets[@]} -gt 0 ] || targets=(api api@plain load_jpeg load_png load_gif load_bmp)
+[ ${#targets[@]} -gt 0 ] || targets=(api api@plain load_jpeg load_png load_gif load_bmp
+  load_jpeg@large load_png@large load_gif@large load_bmp@large)
 programs=()
 for target in "${targets[@]}"; do
-  programs+=("velt_fuzz_${target%@plain}")
+  programs+=("velt_fuzz_${target%@*}")
 done
 
 "$root/scripts/deps.sh"
@@ -52,9 +56,12 @@ passed=0
 failed=0
 summary=()
 for target in "${targets[@]}"; do
-  name=${target%@plain}
+  name=${target%@*}
   simd=""
-  [ "$name" = "$target" ] || simd=off
+  large=""
+  budget=""
+  [ "$target" = "$name@plain" ] && simd=off
+  [ "$target" = "$name@large" ] && large=1 && budget=64
   corpus="$work/corpus-${target/@/-}"
   [ "$keep" = 1 ] || rm -rf "$corpus"
   mkdir -p "$corpus"
@@ -63,7 +70,7 @@ for target in "${targets[@]}"; do
   status=0
   # A transition or a large picture may take a while under the sanitizers;
   # 25 s for one input is a hang.
-  VELT_SIMD=$simd "$build/fuzz/velt_fuzz_$name" "$corpus" "$root/fuzz/corpus/$name" \
+  VELT_SIMD=$simd VELT_FUZZ_LARGE=$large VELT_LOAD_MEMORY=$budget "$build/fuzz/velt_fuzz_$name" "$corpus" "$root/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -malloc_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/${target/@/-}-" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

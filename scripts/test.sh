@@ -6,7 +6,8 @@
 #   scripts/test.sh            all of these
 #   scripts/test.sh arm64      the ARM pixel tests only
 #   scripts/test.sh fuzz       the short fuzzing only
-#   scripts/test.sh plain      the plain build only
+#   scripts/test.sh plain      the plain build only (with the load peaks)
+#   scripts/test.sh loads      the peak memory and time of large loads only
 #   scripts/test.sh device-vm  the device displays in a virtual machine only
 #   scripts/test.sh sanitize   the sanitizer build only
 set -euo pipefail
@@ -33,6 +34,10 @@ fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
   run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+if [ "$which" = all ] || [ "$which" = plain ] || [ "$which" = loads ]; then
+  echo "== peak memory and time of large loads"
+  "$root/scripts/load_peaks.sh" "$root/build"
 fi
 if [ "$which" = all ] || [ "$which" = device-vm ]; then
   echo "== device displays and touch in a virtual machine"

@@ -25,6 +25,7 @@
 //   VELT_SCALE         whole-number zoom of the desktop window (default: fit)
 //   VELT_DEVICE_ROOT   host folder that stands for the device's "\" (default "/")
 //   VELT_REGISTRY      file that holds the registry (default ~/.config/velt/registry)
+//   VELT_LOAD_MEMORY   memory budget of one picture load in MiB (default 256)
 #pragma once
 
 #include <velt/platform.h>
@@ -109,6 +110,21 @@ VELT_PLATFORM_API void SetDeviceRoot(const std::string& hostFolder);
 VELT_PLATFORM_API std::string DeviceRoot();
 VELT_PLATFORM_API void SetRegistryFile(const std::string& hostFile);
 VELT_PLATFORM_API std::string RegistryFile();
+
+// --- Imaging service -----------------------------------------------------------
+/// The default memory budget of one picture load: 256 MiB.
+constexpr std::uint64_t kDefaultLoadMemoryBudget = std::uint64_t{256} << 20;
+/// Sets the memory one picture load may take at its peak: the decoder's own
+/// state, the resampler's rows, the bitmap, and the toolkit's copy of it
+/// (the image record's planes). A file whose load would need more is
+/// refused before any large allocation (LoadImageW answers false, the image
+/// is untouched). The default keeps a load under about 300 MB of the process
+/// whatever the file; pictures of up to about 40 megapixels load at their
+/// own size within it, larger ones at smaller targets. VELT_LOAD_MEMORY sets
+/// it in MiB; 0 here goes back to that variable or the default.
+VELT_PLATFORM_API void SetLoadMemoryBudget(std::uint64_t bytes);
+/// The memory budget of one picture load, in bytes.
+VELT_PLATFORM_API std::uint64_t LoadMemoryBudget();
 
 // --- Observation --------------------------------------------------------------
 // Counters that tests read: repaint requests made through InvalidateRect.

@@ -20,6 +20,8 @@
 
 #include <velt/platform.h>
 
+#include <filesystem>
+
 #if defined(VELT_BUILDING_LIBRARY)
 #define VELT_API __attribute__((visibility("default")))
 #else
@@ -214,9 +216,64 @@ VELT_API void GetScreen(Image& image, int flags);
 // --- Loading ----------------------------------------------------------------
 // flags: LoadWholePicture (else cover the target and crop); the size overload
 // also reads the LoadScale... and LoadHint... bits.
+// A failed load answers false and leaves its reason in LastError (the file
+// and the cause: missing, not a picture, truncated or corrupt, over the
+// memory or work budget of a load, over the size limits, a bad target size,
+// the library not started). One load takes at most the memory budget set
+// by plat::SetLoadMemoryBudget or VELT_LOAD_MEMORY (256 MiB by default):
+// a file whose load would need more is refused before anything large is
+// allocated, with the record untouched.
 VELT_API bool LoadImageW(Image& image, const wchar_t* path, double scaleX, double scaleY, InterpolationHint hint,
                          int flags);
 VELT_API bool LoadImageW(Image& image, const wchar_t* path, int width, int height, int flags);
+
+/// Load flag of the size overloads: the largest picture of the file's
+/// aspect that fits inside the target (width x height times the scale
+/// bits), neither cropped nor stretched: one side is the target's, the
+/// other the picture's proportion of it (rounded, at least 1). The image
+/// gets exactly that size, an odd width included (no padding column). Wins
+/// over LoadWholePicture (0x400); reads the scale and interpolation bits as
+/// the other modes do. A 640 x 480 picture contained in 240 x 320 loads as
+/// 240 x 180.
+inline constexpr int LoadContain = 0x800;
+
+/// The loaders again, for a file named as the host machine names it: a
+/// UTF-8 path ("Fotos ü/Blüte.jpg", "/home/me/a.png"), relative to the
+/// working folder or absolute, read as it stands: no device root, and a
+/// backslash is part of a name. A null path fails as a missing file does.
+VELT_API bool LoadImageW(Image& image, const char* hostPath, double scaleX, double scaleY, InterpolationHint hint,
+                         int flags);
+/// The size overload for a host path (UTF-8), read as above.
+VELT_API bool LoadImageW(Image& image, const char* hostPath, int width, int height, int flags);
+/// The host-path loaders with a std::filesystem::path.
+VELT_API bool LoadImageW(Image& image, const std::filesystem::path& hostPath, double scaleX, double scaleY,
+                         InterpolationHint hint, int flags);
+/// The size overload for a host path as a std::filesystem::path.
+VELT_API bool LoadImageW(Image& image, const std::filesystem::path& hostPath, int width, int height, int flags);
+/// A null system path, spelled `nullptr`: fails as a missing file does
+/// (settles the choice between the system and the host overloads).
+inline bool LoadImageW(Image& image, std::nullptr_t, double scaleX, double scaleY, InterpolationHint hint, int flags)
+{
+    return LoadImageW(image, static_cast<const wchar_t*>(nullptr), scaleX, scaleY, hint, flags);
+}
+/// The size overload with a null path spelled `nullptr`: false.
+inline bool LoadImageW(Image& image, std::nullptr_t, int width, int height, int flags)
+{
+    return LoadImageW(image, static_cast<const wchar_t*>(nullptr), width, height, flags);
+}
+
+/// The size of the picture in a file, in pixels, from its headers alone
+/// (nothing is decoded): what a load at its own size (-1, -1 and
+/// LoadWholePicture) would give before the odd-width padding. False, with
+/// width and height untouched and the reason in LastError, when the file
+/// would not load (missing, not a picture, over the size limits) or the
+/// library is not started. The path is a system path (wide), or a host path
+/// as above.
+VELT_API bool GetImageSize(const wchar_t* path, int& width, int& height);
+/// GetImageSize for a host path (UTF-8), read as the host-path loaders read it.
+VELT_API bool GetImageSize(const char* hostPath, int& width, int& height);
+/// GetImageSize for a host path as a std::filesystem::path.
+VELT_API bool GetImageSize(const std::filesystem::path& hostPath, int& width, int& height);
 
 // --- Transitions ------------------------------------------------------------
 // Each runs its own clocked frame loop inside the call, drawing into the back

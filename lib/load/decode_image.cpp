@@ -4,6 +4,9 @@
 #include "blit/image.h"
 #include "core/context.h"
 #include "load/load.h"
+#include "platform/imaging_objects.h"
+
+#include <velt/platform_control.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,33 +41,54 @@ template <typename T> void CopyWindow(const T* plane, int w, int h, int left, in
 } // namespace
 
 bool DecodeImageScaled(ImagingFactory* factory, ImageObject* image, fx::Image& record, int w, int h,
-                       InterpolationHint hint)
+                       InterpolationHint hint, HRESULT* why)
 {
+    HRESULT ignored = S_OK;
+    if (!why)
+        why = &ignored;
+    *why = kLoadNotStarted;
     if (!factory || !image)
         return false;
     ImageInfo info = {};
-    if (Failed(image->GetImageInfo(&info)))
+    if (Failed(*why = image->GetImageInfo(&info)))
         return false;
-    // Widened so that an odd INT_MAX cannot overflow. Sizes of zero or less
-    // go to the service unchanged (it refuses them).
+    // Widened so that an odd INT_MAX cannot overflow.
     std::int64_t width = w;
     if (w % 2 != 0) {
         record.widthPadded = true;
         ++width;
     }
+    // A size the service cannot make is refused as it would refuse it.
+    *why = kLoadBadTarget;
+    if (width <= 0 || h <= 0 || width > kMaxSide || h > kMaxSide || width * h > kMaxPixels)
+        return false;
+    const bool withAlpha = info.pixelFormat == PixelFormat32bppARGB;
+    // The load's peak: what the service takes to make the bitmap, and the
+    // record's planes made from it while it is still held.
+    std::uint64_t bitmapBytes = 0;
+    if (Failed(*why = plat::imaging::EstimateBitmap(image, static_cast<std::uint32_t>(width),
+                                                    static_cast<std::uint32_t>(h), hint, &bitmapBytes)))
+        return false;
+    const std::uint64_t planeBytes =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(h) * (withAlpha ? 3 : 2);
+    *why = IMAGING_E_OVER_MEMORY_BUDGET;
+    if (bitmapBytes + planeBytes > plat::LoadMemoryBudget())
+        return false;
     BitmapObject* bitmap = nullptr;
-    if (Failed(factory->CreateBitmapFromImage(image, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(h),
-                                              PixelFormat32bppARGB, hint, &bitmap)) ||
+    if (Failed(*why = factory->CreateBitmapFromImage(image, static_cast<std::uint32_t>(width),
+                                                     static_cast<std::uint32_t>(h), PixelFormat32bppARGB, hint,
+                                                     &bitmap)) ||
         !bitmap)
         return false;
     // The service made a bitmap, so the size is a real one now.
     const int pw = static_cast<int>(width);
     const tagRECT rect = {0, 0, pw, h};
     BitmapData data = {};
-    if (Failed(bitmap->LockBits(&rect, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data))) {
+    if (Failed(*why = bitmap->LockBits(&rect, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data))) {
         bitmap->Release();
         return false;
     }
+    *why = E_OUTOFMEMORY;
     auto finish = [&](bool result) {
         bitmap->UnlockBits(&data);
         bitmap->Release();
@@ -85,7 +109,6 @@ bool DecodeImageScaled(ImagingFactory* factory, ImageObject* image, fx::Image& r
     // stale (and of the wrong size).
     delete[] record.alpha;
     record.alpha = nullptr;
-    const bool withAlpha = info.pixelFormat == PixelFormat32bppARGB;
     if (withAlpha) {
         record.alpha = AllocateAlpha(pw, h);
         if (!record.alpha) {
@@ -108,16 +131,22 @@ bool DecodeImageScaled(ImagingFactory* factory, ImageObject* image, fx::Image& r
                 alpha[x] = ArgbToAlphaLevel(in[x]);
         }
     }
+    *why = S_OK;
     return finish(true);
 }
 
-bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, InterpolationHint hint)
+bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, InterpolationHint hint, HRESULT* why)
 {
+    HRESULT ignored = S_OK;
+    if (!why)
+        why = &ignored;
+    *why = kLoadNotStarted;
     if (!context.initialised || !image)
         return false;
     ImageInfo info = {};
-    if (Failed(image->GetImageInfo(&info)))
+    if (Failed(*why = image->GetImageInfo(&info)))
         return false;
+    *why = kLoadBadTarget;
     // An empty target has nothing to cover, and one past the service's
     // limits could never be decoded: both are refused with the record as it
     // was. The picture's own size is within the limits once it opened.
@@ -130,7 +159,14 @@ bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, 
                                           : static_cast<float>(tH) / static_cast<float>(sH);
     const int nW = static_cast<int>(static_cast<float>(sW) * s);
     const int nH = static_cast<int>(static_cast<float>(sH) * s);
-    if (!DecodeImageScaled(context.imagingFactory, image, record, nW, nH, hint))
+    // The crop's planes are made while the decoded ones are held.
+    const std::uint64_t planeBytes = (info.pixelFormat == PixelFormat32bppARGB ? 3 : 2) *
+                                     (static_cast<std::uint64_t>(nW + 1) * static_cast<std::uint64_t>(nH) +
+                                      static_cast<std::uint64_t>(tW) * static_cast<std::uint64_t>(tH));
+    *why = IMAGING_E_OVER_MEMORY_BUDGET;
+    if (planeBytes > plat::LoadMemoryBudget())
+        return false;
+    if (!DecodeImageScaled(context.imagingFactory, image, record, nW, nH, hint, why))
         return false;
 
     // The window is placed by the size asked of the decoder, before its
@@ -142,6 +178,7 @@ bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, 
     if (!pixels || (record.alpha && !alpha)) {
         delete[] pixels;
         delete[] alpha;
+        *why = E_OUTOFMEMORY;
         return false;
     }
     CopyWindow(record.pixels, record.width, record.height, left, top, pixels, tW, tH);

@@ -21,10 +21,20 @@ bool ImagingShutdown();
 // odd) into the record: RGB565 pixels, and an alpha plane when the source
 // has alpha. False on failure; the record's state then depends on the step
 // that failed (see the definition).
+// `why`, when given, receives the reason of a failure: a result code of the
+// imaging service (IMAGING_E_...) or of the loader (kLoad...).
 bool DecodeImageScaled(ImagingFactory* factory, ImageObject* image, fx::Image& record, int w, int h,
-                       InterpolationHint hint);
+                       InterpolationHint hint, HRESULT* why = nullptr);
 // Decodes `image` scaled to cover tW x tH and keeps the centred tW x tH crop.
-bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, InterpolationHint hint);
+bool DecodeImageCovering(ImageObject* image, fx::Image& record, int tW, int tH, InterpolationHint hint,
+                         HRESULT* why = nullptr);
+
+// Reasons of the loader's own, beside the imaging service's.
+constexpr HRESULT kLoadNotStarted = static_cast<HRESULT>(0x88982F70u); // before start-up or without a factory
+constexpr HRESULT kLoadBadTarget = static_cast<HRESULT>(0x88982F71u);  // a target of no size or past the limits
+
+// The cause of a failed load in words, for fx::LastError.
+const char* LoadFailureCause(HRESULT why);
 
 // Load flags of the size overload.
 constexpr int kLoadScaleDouble = 0x002;
@@ -34,6 +44,7 @@ constexpr int kLoadHintNearest = 0x040;
 constexpr int kLoadHintBilinear = 0x080;
 constexpr int kLoadHintBicubic = 0x200;
 constexpr int kLoadWholePicture = 0x400;
+constexpr int kLoadContain = 0x800;
 
 // The scale factor the flags choose: 0.5 wins over 2.0, else 1.0.
 constexpr double LoadFlagsFactor(int flags)

@@ -5,11 +5,16 @@
 // Understood: 1, 4 and 8 bits through a palette; 16 and 32 bits through
 // masks (5-5-5 and 8-8-8 by default, any masks given with bit-field
 // compression); 24 bits as B, G, R. Run-length and embedded JPEG/PNG
-// compression are refused. Every read is checked against the buffer first.
+// compression are refused. The headers, masks and palette are read from the
+// first bytes of the file; the rows are read as they are needed, a block of
+// them at a time. Every read is checked against the data first.
 #include "platform/picture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace plat::imaging {
 namespace {
@@ -63,10 +68,15 @@ struct BmpLayout {
     PixelFormat format = 0;
 };
 
-bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout* layout)
+// The most the headers, masks and palette can take: a 124-byte header, and
+// 256 entries of four bytes.
+constexpr std::size_t kHeadBytes = 14 + 124 + 16 + 256 * 4;
+
+// `data` holds the first `size` bytes of a file of `fileSize` bytes.
+Status ReadLayout(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize, BmpLayout* layout)
 {
     if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
-        return false;
+        return Status::Corrupt;
     layout->pixelOffset = Load32(data + 10);
     const std::uint32_t headerSize = Load32(data + 14);
     std::int64_t width = 0;
@@ -97,32 +107,32 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout* layout)
                 paletteOffset += 4 * count;
             const std::size_t available = headerSize >= 56 || headerSize == 40 ? count : 3;
             if (at + 4 * available > size)
-                return false;
+                return Status::Corrupt;
             for (std::size_t i = 0; i < available; ++i, at += 4)
                 layout->masks[i] = Load32(data + at);
             if (headerSize >= 56)
                 layout->masks[3] = Load32(data + 14 + 52);
         }
     } else {
-        return false;
+        return Status::Corrupt;
     }
 
     if (width <= 0 || height == 0)
-        return false;
+        return Status::Corrupt;
     layout->topDown = height < 0;
     if (height < 0)
         height = -height;
     if (!SizeAllowed(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
-        return false;
+        return Status::TooLarge;
     layout->width = static_cast<std::uint32_t>(width);
     layout->height = static_cast<std::uint32_t>(height);
 
     const std::uint32_t bits = layout->bitsPerPixel;
     const bool masked = compression == kCompressionBitFields || compression == kCompressionAlphaBitFields;
     if (compression != kCompressionRgb && !(masked && (bits == 16 || bits == 32)))
-        return false;
+        return Status::Corrupt;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return false;
+        return Status::Corrupt;
     if (!masked && bits == 16) {
         layout->masks[0] = 0x7C00;
         layout->masks[1] = 0x03E0;
@@ -135,8 +145,8 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout* layout)
 
     layout->rowBytes = (std::uint64_t{bits} * layout->width + 31) / 32 * 4;
     const std::uint64_t pixelBytes = layout->rowBytes * layout->height;
-    if (layout->pixelOffset > size || pixelBytes > size - layout->pixelOffset)
-        return false;
+    if (layout->pixelOffset > fileSize || pixelBytes > fileSize - layout->pixelOffset)
+        return Status::Corrupt;
 
     if (bits <= 8) {
         std::uint32_t count = coloursUsed == 0 || coloursUsed > (1u << bits) ? 1u << bits : coloursUsed;
@@ -158,7 +168,7 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout* layout)
     } else {
         layout->format = PixelFormat24bppRGB;
     }
-    return true;
+    return Status::Ok;
 }
 
 void DecodeRow(const BmpLayout& layout, const std::uint8_t* row, std::uint32_t* out)
@@ -195,30 +205,79 @@ void DecodeRow(const BmpLayout& layout, const std::uint8_t* row, std::uint32_t* 
     }
 }
 
+Status ReadHead(ByteSource& source, BmpLayout* layout)
+{
+    std::uint8_t head[kHeadBytes];
+    source.Seek(0);
+    const std::size_t size = source.Read(head, sizeof head);
+    return ReadLayout(head, size, source.Size(), layout);
+}
+
+// Rows are read in blocks of about this many bytes (at least one row).
+constexpr std::uint64_t kBlockBytes = 1024 * 1024;
+
+std::uint32_t BlockRows(const BmpLayout& layout)
+{
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(kBlockBytes / layout.rowBytes, 1, layout.height));
+}
+
 } // namespace
 
-bool ReadBmpInfo(const std::uint8_t* data, std::size_t size, PictureInfo* info)
+Status ReadBmpInfo(ByteSource& source, PictureInfo* info)
 {
     BmpLayout layout;
-    if (!ReadLayout(data, size, &layout))
-        return false;
+    const Status status = ReadHead(source, &layout);
+    if (status != Status::Ok)
+        return status;
     info->width = layout.width;
     info->height = layout.height;
     info->format = layout.format;
-    return true;
+    return Status::Ok;
 }
 
-bool DecodeBmp(const std::uint8_t* data, std::size_t size, Picture* picture)
+Status PlanBmp(ByteSource& source, DecodePlan* plan)
 {
     BmpLayout layout;
-    if (!ReadLayout(data, size, &layout) || !AllocatePicture(picture, layout.width, layout.height))
-        return false;
-    for (std::uint32_t y = 0; y < layout.height; ++y) {
-        const std::uint32_t fileRow = layout.topDown ? y : layout.height - 1 - y;
-        const std::uint8_t* row = data + layout.pixelOffset + fileRow * layout.rowBytes;
-        DecodeRow(layout, row, picture->argb.get() + std::size_t{y} * layout.width);
+    const Status status = ReadHead(source, &layout);
+    if (status != Status::Ok)
+        return status;
+    plan->width = layout.width;
+    plan->height = layout.height;
+    plan->work = std::uint64_t{layout.width} * layout.height / 2;
+    plan->bytes = BlockRows(layout) * layout.rowBytes + 4 * std::uint64_t{layout.width} + 64 * 1024;
+    return Status::Ok;
+}
+
+Status DecodeBmp(ByteSource& source, RowSink& sink)
+{
+    BmpLayout layout;
+    const Status status = ReadHead(source, &layout);
+    if (status != Status::Ok)
+        return status;
+    const std::uint32_t blockRows = BlockRows(layout);
+    std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[blockRows * layout.rowBytes]);
+    std::unique_ptr<std::uint32_t[]> row(new (std::nothrow) std::uint32_t[layout.width]);
+    if (!block || !row)
+        return Status::OutOfMemory;
+    if (!sink.Begin(layout.width, layout.height))
+        return Status::OutOfMemory;
+    // Picture rows y0..y1 come from file rows in one stretch: the same rows
+    // from the top of the file, or counted from its end when bottom-up.
+    for (std::uint32_t y0 = 0; y0 < layout.height; y0 += blockRows) {
+        const std::uint32_t rows = std::min(blockRows, layout.height - y0);
+        const std::uint32_t firstFileRow = layout.topDown ? y0 : layout.height - y0 - rows;
+        const std::uint64_t bytes = rows * layout.rowBytes;
+        if (!source.Seek(layout.pixelOffset + firstFileRow * layout.rowBytes) ||
+            source.Read(block.get(), static_cast<std::size_t>(bytes)) != bytes)
+            return Status::Corrupt;
+        for (std::uint32_t i = 0; i < rows; ++i) {
+            const std::uint32_t inBlock = layout.topDown ? i : rows - 1 - i;
+            DecodeRow(layout, block.get() + inBlock * layout.rowBytes, row.get());
+            if (!sink.Row(row.get()))
+                return Status::OutOfMemory;
+        }
     }
-    return true;
+    return Status::Ok;
 }
 
 } // namespace plat::imaging

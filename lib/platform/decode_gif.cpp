@@ -6,7 +6,8 @@
 // get alpha 0. The records are read one by one with giflib's low-level calls
 // instead of slurping the whole file, so that the frame's size is checked
 // against the limits before any pixel memory is taken and later frames are
-// never decoded.
+// never decoded. The canvas is never held: each of its rows is made as it
+// goes to the sink, from the frame's line where the frame covers the row.
 #include "platform/picture.h"
 
 #include <gif_lib.h>
@@ -19,20 +20,10 @@
 namespace plat::imaging {
 namespace {
 
-struct Source {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position;
-};
-
 int ReadBytes(GifFileType* gif, GifByteType* out, int count)
 {
-    auto* source = static_cast<Source*>(gif->UserData);
-    const std::size_t left = source->size - source->position;
-    const std::size_t n = std::min(left, static_cast<std::size_t>(count < 0 ? 0 : count));
-    std::memcpy(out, source->data + source->position, n);
-    source->position += n;
-    return static_cast<int>(n);
+    auto* source = static_cast<ByteSource*>(gif->UserData);
+    return static_cast<int>(source->Read(out, static_cast<std::size_t>(count < 0 ? 0 : count)));
 }
 
 struct GifCloser {
@@ -96,14 +87,25 @@ bool FindFirstFrame(GifFileType* gif, FirstFrame* frame)
         frame->canvasHeight =
             std::max(static_cast<std::uint32_t>(std::max(gif->SHeight, 0)), frame->top + frame->height);
         frame->colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-        return frame->colours != nullptr && SizeAllowed(frame->canvasWidth, frame->canvasHeight);
+        return frame->colours != nullptr;
     }
 }
 
-GifHandle Open(Source* source)
+GifHandle Open(ByteSource& source)
 {
     int error = 0;
-    return GifHandle(DGifOpen(source, ReadBytes, &error));
+    source.Seek(0);
+    return GifHandle(DGifOpen(&source, ReadBytes, &error));
+}
+
+// Opens the file and finds its first frame; the canvas must be within the
+// limits.
+Status OpenFirstFrame(ByteSource& source, GifHandle* gif, FirstFrame* frame)
+{
+    *gif = Open(source);
+    if (!*gif || !FindFirstFrame(gif->get(), frame))
+        return Status::Corrupt;
+    return SizeAllowed(frame->canvasWidth, frame->canvasHeight) ? Status::Ok : Status::TooLarge;
 }
 
 bool Covers(const FirstFrame& frame)
@@ -113,32 +115,44 @@ bool Covers(const FirstFrame& frame)
 
 } // namespace
 
-bool ReadGifInfo(const std::uint8_t* data, std::size_t size, PictureInfo* info)
+Status ReadGifInfo(ByteSource& source, PictureInfo* info)
 {
-    Source source{data, size, 0};
-    GifHandle gif = Open(&source);
+    GifHandle gif;
     FirstFrame frame;
-    if (!gif || !FindFirstFrame(gif.get(), &frame))
-        return false;
+    const Status status = OpenFirstFrame(source, &gif, &frame);
+    if (status != Status::Ok)
+        return status;
     info->width = frame.canvasWidth;
     info->height = frame.canvasHeight;
     const bool transparent = frame.transparentIndex != NO_TRANSPARENT_COLOR || !Covers(frame);
     info->format = transparent ? PixelFormat32bppARGB : PixelFormat8bppIndexed;
-    return true;
+    return Status::Ok;
 }
 
-bool DecodeGif(const std::uint8_t* data, std::size_t size, Picture* picture)
+Status PlanGif(ByteSource& source, DecodePlan* plan)
 {
-    Source source{data, size, 0};
-    GifHandle gif = Open(&source);
+    GifHandle gif;
     FirstFrame frame;
-    if (!gif || !FindFirstFrame(gif.get(), &frame))
-        return false;
-    if (!AllocatePicture(picture, frame.canvasWidth, frame.canvasHeight))
-        return false;
-    std::unique_ptr<GifPixelType[]> line(new (std::nothrow) GifPixelType[frame.width]);
-    if (!line)
-        return false;
+    const Status status = OpenFirstFrame(source, &gif, &frame);
+    if (status != Status::Ok)
+        return status;
+    plan->width = frame.canvasWidth;
+    plan->height = frame.canvasHeight;
+    plan->work = std::uint64_t{frame.canvasWidth} * frame.canvasHeight / 2;
+    // One canvas row and one frame line; an interlaced frame's lines are
+    // kept until the last pass (one byte a pixel); giflib's tables.
+    plan->bytes = 4 * std::uint64_t{frame.canvasWidth} + frame.width +
+                  (frame.interlaced ? std::uint64_t{frame.width} * frame.height : 0) + 64 * 1024;
+    return Status::Ok;
+}
+
+Status DecodeGif(ByteSource& source, RowSink& sink)
+{
+    GifHandle gif;
+    FirstFrame frame;
+    const Status status = OpenFirstFrame(source, &gif, &frame);
+    if (status != Status::Ok)
+        return status;
 
     // Indices past the colour table read as opaque black.
     std::uint32_t palette[256];
@@ -151,27 +165,43 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, Picture* picture)
     if (frame.transparentIndex >= 0 && frame.transparentIndex < 256)
         palette[frame.transparentIndex] = 0;
 
-    std::uint32_t* canvas = picture->argb.get();
-    if (!Covers(frame))
-        std::fill(canvas, canvas + std::size_t{frame.canvasWidth} * frame.canvasHeight, 0u);
-
     // Interlaced frames send rows 0, 8, 16..., then 4, 12..., then 2, 6...,
-    // then the odd rows.
-    static constexpr std::uint32_t kStart[4] = {0, 4, 2, 1};
-    static constexpr std::uint32_t kStep[4] = {8, 8, 4, 2};
-    const int passes = frame.interlaced ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        const std::uint32_t start = frame.interlaced ? kStart[pass] : 0;
-        const std::uint32_t step = frame.interlaced ? kStep[pass] : 1;
-        for (std::uint32_t y = start; y < frame.height; y += step) {
-            if (DGifGetLine(gif.get(), line.get(), static_cast<int>(frame.width)) == GIF_ERROR)
-                return false;
-            std::uint32_t* row = canvas + std::size_t{frame.top + y} * frame.canvasWidth + frame.left;
-            for (std::uint32_t x = 0; x < frame.width; ++x)
-                row[x] = palette[line[x]];
-        }
+    // then the odd rows: they are gathered first. Others go line by line.
+    std::unique_ptr<GifPixelType[]> lines(
+        new (std::nothrow) GifPixelType[frame.interlaced ? std::size_t{frame.width} * frame.height : frame.width]);
+    std::unique_ptr<std::uint32_t[]> row(new (std::nothrow) std::uint32_t[frame.canvasWidth]);
+    if (!lines || !row)
+        return Status::OutOfMemory;
+    if (frame.interlaced) {
+        static constexpr std::uint32_t kStart[4] = {0, 4, 2, 1};
+        static constexpr std::uint32_t kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (std::uint32_t y = kStart[pass]; y < frame.height; y += kStep[pass])
+                if (DGifGetLine(gif.get(), lines.get() + std::size_t{y} * frame.width, static_cast<int>(frame.width)) ==
+                    GIF_ERROR)
+                    return Status::Corrupt;
     }
-    return true;
+
+    if (!sink.Begin(frame.canvasWidth, frame.canvasHeight))
+        return Status::OutOfMemory;
+    // Whatever of the canvas the frame leaves uncovered is transparent.
+    std::uint32_t* out = row.get();
+    for (std::uint32_t y = 0; y < frame.canvasHeight; ++y) {
+        std::fill(out, out + frame.canvasWidth, 0u);
+        if (y >= frame.top && y - frame.top < frame.height) {
+            const std::uint32_t line = y - frame.top;
+            GifPixelType* indices = lines.get();
+            if (frame.interlaced)
+                indices += std::size_t{line} * frame.width;
+            else if (DGifGetLine(gif.get(), indices, static_cast<int>(frame.width)) == GIF_ERROR)
+                return Status::Corrupt;
+            for (std::uint32_t x = 0; x < frame.width; ++x)
+                out[frame.left + x] = palette[indices[x]];
+        }
+        if (!sink.Row(out))
+            return Status::OutOfMemory;
+    }
+    return Status::Ok;
 }
 
 } // namespace plat::imaging

@@ -55,6 +55,16 @@ constexpr PixelFormat PixelFormat16bppRGB565 = 0x21006;
 // the service treats as opaque colour pictures.
 constexpr PixelFormat PixelFormat8bppIndexed = 0x30803;
 
+// Why the service could not open a file or make a bitmap (besides
+// E_INVALIDARG for arguments it cannot take and E_OUTOFMEMORY).
+constexpr HRESULT IMAGING_E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u); // no such file
+constexpr HRESULT IMAGING_E_UNREADABLE = static_cast<HRESULT>(0x80070005u);     // not a readable regular file
+constexpr HRESULT IMAGING_E_UNKNOWN_FORMAT = static_cast<HRESULT>(0x88982F50u); // no decoder knows its signature
+constexpr HRESULT IMAGING_E_CORRUPT = static_cast<HRESULT>(0x88982F60u);        // truncated or damaged data
+constexpr HRESULT IMAGING_E_TOO_LARGE = static_cast<HRESULT>(0x88982F61u);      // over the size limits
+constexpr HRESULT IMAGING_E_OVER_MEMORY_BUDGET = static_cast<HRESULT>(0x88982F62u);
+constexpr HRESULT IMAGING_E_OVER_WORK_BUDGET = static_cast<HRESULT>(0x88982F63u);
+
 constexpr std::uint32_t ImageLockModeRead = 1;
 constexpr std::uint32_t ImageLockModeWrite = 2;
 

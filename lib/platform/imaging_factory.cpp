@@ -1,22 +1,27 @@
 // The imaging factory and its objects.
 //
-// An image object holds the whole file in memory and the facts its headers
-// give (size, pixel format); opening fails for a file that is missing, not a
-// regular file, of an unknown kind, damaged in its headers or over the size
-// limits. Pixels are decoded only when a bitmap is asked for, at the size
-// asked, so a damaged body makes the bitmap creation fail. A bitmap is a
+// An image object holds the open file (or the bytes it was opened from) and
+// the facts its headers give (size, pixel format); opening reads only the
+// headers, and fails for a file that is missing, not a regular file, of an
+// unknown kind, damaged in its headers or over the size limits. Pixels are
+// decoded only when a bitmap is asked for, at the size asked, reading the
+// file as the decoder goes; a damaged body makes the bitmap creation fail.
+//
+// Before a bitmap is made, the decode is planned from the headers: a file
+// whose decode would take more than the work budget, or whose bitmap,
+// decoder and resampler together would take more memory than the load's
+// budget, is refused before anything large is allocated. A bitmap is a
 // packed buffer of 0xAARRGGBB values, rows 4 x width bytes apart.
 #include "platform/imaging_objects.h"
 #include "platform/picture.h"
 
 #include <velt/platform_control.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,47 +29,12 @@
 namespace plat::imaging {
 namespace {
 
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
-constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005u);
-constexpr HRESULT kBadImage = static_cast<HRESULT>(0x88982F50u); // no decoder understands the file
-
-// Files larger than this are not read: the largest picture the limits allow
-// is an uncompressed 32-bit BMP of kMaxPixels, 256 MiB.
-constexpr off_t kMaxFileBytes = off_t{512} * 1024 * 1024;
-
-// Reads a regular file whole; anything else (a directory, a device, a pipe)
-// fails. Opening does not wait: a pipe without a writer would block forever.
-HRESULT ReadWholeFile(const std::string& name, std::vector<std::uint8_t>* bytes)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return kFileNotFound;
-    struct stat status = {};
-    HRESULT result = S_OK;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxFileBytes) {
-        result = kAccessDenied;
-    } else {
-        try {
-            bytes->resize(static_cast<std::size_t>(status.st_size));
-        } catch (const std::bad_alloc&) {
-            result = E_OUTOFMEMORY;
-        }
-        std::size_t done = 0;
-        while (result == S_OK && done < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (n <= 0)
-                result = kAccessDenied; // an error, or the file shrank under us
-            else
-                done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 class FileImage final : public ImageObject {
 public:
-    FileImage(std::vector<std::uint8_t> bytes, const PictureInfo& info) : bytes_(std::move(bytes)), info_(info) {}
+    FileImage(std::vector<std::uint8_t> bytes, std::unique_ptr<ByteSource> source, const PictureInfo& info)
+        : bytes_(std::move(bytes)), source_(std::move(source)), info_(info)
+    {
+    }
 
     HRESULT GetImageInfo(ImageInfo* info) override
     {
@@ -86,13 +56,123 @@ public:
         return left;
     }
 
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // A reader of its own over the file, from the start.
+    ByteSource Reader() const { return ByteSource(*source_); }
     const PictureInfo& info() const { return info_; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> bytes_; // what source_ reads, when opened from bytes
+    std::unique_ptr<ByteSource> source_;
     PictureInfo info_;
     std::atomic<std::uint32_t> references_{1};
+};
+
+// Opens an image object over a source: the headers must be understood.
+HRESULT OpenImage(std::vector<std::uint8_t> bytes, std::unique_ptr<ByteSource> source, ImageObject** image)
+{
+    PictureInfo info;
+    const Status status = ReadInfo(*source, &info);
+    if (status != Status::Ok)
+        return ResultOf(status);
+    *image = new (std::nothrow) FileImage(std::move(bytes), std::move(source), info);
+    return *image ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT OpenFile(const std::string& name, ImageObject** image)
+{
+    std::unique_ptr<ByteSource> source;
+    bool missing = false;
+    if (!OpenFileSource(name, &source, &missing))
+        return missing ? IMAGING_E_FILE_NOT_FOUND : IMAGING_E_UNREADABLE;
+    return OpenImage({}, std::move(source), image);
+}
+
+// --- Budget ------------------------------------------------------------------
+
+std::mutex budgetLock;
+std::uint64_t budgetSet = 0; // 0: from the environment, or the default
+
+std::uint64_t BudgetFromEnvironment()
+{
+    const char* text = std::getenv("VELT_LOAD_MEMORY");
+    if (text && *text) {
+        char* end = nullptr;
+        const unsigned long long mib = std::strtoull(text, &end, 10);
+        if (end && *end == '\0' && mib > 0 && mib < (std::uint64_t{1} << 40))
+            return mib << 20;
+    }
+    return kDefaultLoadMemoryBudget;
+}
+
+// What a bitmap of the image at width x height takes, as planned.
+struct BitmapPlan {
+    DecodePlan decode;
+    bool sameSize = false; // the decoder delivers the bitmap's size: rows are copied
+    bool streams = false;  // else resampled as the rows come, or ...
+    std::uint64_t bytes = 0;
+};
+
+Status PlanBitmap(const FileImage& file, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
+                  BitmapPlan* plan)
+{
+    ByteSource source = file.Reader();
+    const Status status = Plan(source, width, height, &plan->decode);
+    if (status != Status::Ok)
+        return status;
+    if (plan->decode.work > kWorkBudget)
+        return Status::OverWorkBudget;
+    const DecodePlan& d = plan->decode;
+    plan->sameSize = d.width == width && d.height == height;
+    plan->streams = StreamingResampler::Streams(hint);
+    // ... held whole and resampled at the end.
+    const std::uint64_t sinkBytes = plan->sameSize  ? 0
+                                    : plan->streams ? StreamingResampler::Bytes(d.width, d.height, width, height, hint)
+                                                    : 4 * std::uint64_t{d.width} * d.height;
+    plan->bytes = d.bytes + sinkBytes + 4 * std::uint64_t{width} * height;
+    return plan->bytes > LoadMemoryBudget() ? Status::OverMemoryBudget : Status::Ok;
+}
+
+// Copies rows into the bitmap as they come.
+class CopySink final : public RowSink {
+public:
+    CopySink(std::uint32_t* target, std::uint32_t width, std::uint32_t height)
+        : target_(target), width_(width), height_(height)
+    {
+    }
+    bool Begin(std::uint32_t width, std::uint32_t height) override { return width == width_ && height == height_; }
+    bool Row(std::uint32_t* argb) override
+    {
+        if (next_ >= height_)
+            return false;
+        std::memcpy(target_ + std::size_t{next_++} * width_, argb, 4 * std::size_t{width_});
+        return true;
+    }
+    bool Done() const { return next_ == height_; }
+
+private:
+    std::uint32_t* target_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    std::uint32_t next_ = 0;
+};
+
+// Keeps the whole picture, for the filters that need it.
+class WholeSink final : public RowSink {
+public:
+    bool Begin(std::uint32_t width, std::uint32_t height) override { return AllocatePicture(&picture, width, height); }
+    bool Row(std::uint32_t* argb) override
+    {
+        if (next_ >= picture.height)
+            return false;
+        std::memcpy(picture.argb.get() + std::size_t{next_++} * picture.width, argb, 4 * std::size_t{picture.width});
+        return true;
+    }
+    bool Done() const { return picture.argb && next_ == picture.height; }
+
+    Picture picture;
+
+private:
+    std::uint32_t next_ = 0;
 };
 
 class MemoryBitmap final : public BitmapObject {
@@ -149,6 +229,37 @@ private:
     std::atomic<std::uint32_t> references_{1};
 };
 
+// Decodes the file into a width x height bitmap as planned.
+HRESULT MakeBitmap(const FileImage& file, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
+                   const BitmapPlan& plan, std::unique_ptr<std::uint32_t[]>* pixels)
+{
+    pixels->reset(new (std::nothrow) std::uint32_t[std::size_t{width} * height]);
+    if (!*pixels)
+        return E_OUTOFMEMORY;
+    const bool hasAlpha = file.info().format == PixelFormat32bppARGB;
+    ByteSource source = file.Reader();
+    Status status;
+    bool done;
+    if (plan.sameSize) {
+        CopySink sink(pixels->get(), width, height);
+        status = Decode(source, width, height, sink);
+        done = sink.Done();
+    } else if (plan.streams) {
+        StreamingResampler sink(hasAlpha, width, height, hint, pixels->get());
+        status = Decode(source, width, height, sink);
+        done = sink.Done();
+    } else {
+        WholeSink sink;
+        status = Decode(source, width, height, sink);
+        done = sink.Done();
+        if (status == Status::Ok && done && !Resample(&sink.picture, hasAlpha, width, height, hint, pixels->get()))
+            status = Status::OutOfMemory;
+    }
+    if (status == Status::Ok && !done)
+        status = Status::Corrupt;
+    return ResultOf(status);
+}
+
 class Factory final : public ImagingFactory {
 public:
     HRESULT CreateImageFromFile(const wchar_t* path, ImageObject** image) override
@@ -158,17 +269,13 @@ public:
         *image = nullptr;
         if (!path)
             return E_INVALIDARG;
-        std::vector<std::uint8_t> bytes;
         std::string name;
         try {
             name = MapPath(path);
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
-        const HRESULT read = ReadWholeFile(name, &bytes);
-        if (Failed(read))
-            return read;
-        return OpenImageFromBuffer(std::move(bytes), image);
+        return OpenFile(name, image);
     }
 
     HRESULT CreateBitmapFromImage(ImageObject* image, std::uint32_t width, std::uint32_t height, PixelFormat format,
@@ -179,24 +286,18 @@ public:
         *bitmap = nullptr;
         auto* file = dynamic_cast<FileImage*>(image);
         if (!file || format != PixelFormat32bppARGB || hint < InterpolationHintDefault ||
-            hint > InterpolationHintBicubic || !SizeAllowed(width, height))
+            hint > InterpolationHintBicubic)
             return E_INVALIDARG;
-
-        Picture picture;
-        const std::vector<std::uint8_t>& bytes = file->bytes();
-        if (!DecodePicture(bytes.data(), bytes.size(), width, height, &picture))
-            return kBadImage;
+        if (!SizeAllowed(width, height))
+            return width == 0 || height == 0 ? E_INVALIDARG : IMAGING_E_TOO_LARGE;
+        BitmapPlan plan;
+        const Status planned = PlanBitmap(*file, width, height, hint, &plan);
+        if (planned != Status::Ok)
+            return ResultOf(planned);
         std::unique_ptr<std::uint32_t[]> pixels;
-        if (picture.width == width && picture.height == height) {
-            pixels = std::move(picture.argb);
-        } else {
-            pixels.reset(new (std::nothrow) std::uint32_t[std::size_t{width} * height]);
-            if (!pixels)
-                return E_OUTOFMEMORY;
-            const bool hasAlpha = file->info().format == PixelFormat32bppARGB;
-            if (!Resample(&picture, hasAlpha, width, height, hint, pixels.get()))
-                return E_OUTOFMEMORY;
-        }
+        const HRESULT made = MakeBitmap(*file, width, height, hint, plan, &pixels);
+        if (Failed(made))
+            return made;
         *bitmap = new (std::nothrow) MemoryBitmap(width, height, std::move(pixels));
         return *bitmap ? S_OK : E_OUTOFMEMORY;
     }
@@ -220,11 +321,33 @@ HRESULT OpenImageFromBuffer(std::vector<std::uint8_t> bytes, ImageObject** image
     if (!image)
         return E_INVALIDARG;
     *image = nullptr;
-    PictureInfo info;
-    if (!ReadPictureInfo(bytes.data(), bytes.size(), &info))
-        return kBadImage;
-    *image = new (std::nothrow) FileImage(std::move(bytes), info);
-    return *image ? S_OK : E_OUTOFMEMORY;
+    std::unique_ptr<ByteSource> source(new (std::nothrow) ByteSource(bytes.data(), bytes.size()));
+    if (!source)
+        return E_OUTOFMEMORY;
+    // The vector's buffer moves with it, so the source keeps pointing at it.
+    return OpenImage(std::move(bytes), std::move(source), image);
+}
+
+HRESULT OpenImageFromHostFile(const std::string& hostName, ImageObject** image)
+{
+    if (!image)
+        return E_INVALIDARG;
+    *image = nullptr;
+    return OpenFile(hostName, image);
+}
+
+HRESULT EstimateBitmap(ImageObject* image, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
+                       std::uint64_t* bytes)
+{
+    auto* file = dynamic_cast<FileImage*>(image);
+    if (!file || !bytes || hint < InterpolationHintDefault || hint > InterpolationHintBicubic)
+        return E_INVALIDARG;
+    if (!SizeAllowed(width, height))
+        return width == 0 || height == 0 ? E_INVALIDARG : IMAGING_E_TOO_LARGE;
+    BitmapPlan plan;
+    const Status status = PlanBitmap(*file, width, height, hint, &plan);
+    *bytes = plan.bytes;
+    return ResultOf(status);
 }
 
 ImagingFactory* NewImagingFactory()
@@ -233,3 +356,21 @@ ImagingFactory* NewImagingFactory()
 }
 
 } // namespace plat::imaging
+
+namespace plat {
+
+void SetLoadMemoryBudget(std::uint64_t bytes)
+{
+    std::lock_guard<std::mutex> hold(imaging::budgetLock);
+    imaging::budgetSet = bytes;
+}
+
+std::uint64_t LoadMemoryBudget()
+{
+    std::lock_guard<std::mutex> hold(imaging::budgetLock);
+    if (imaging::budgetSet == 0)
+        imaging::budgetSet = imaging::BudgetFromEnvironment();
+    return imaging::budgetSet;
+}
+
+} // namespace plat

@@ -1,10 +1,34 @@
-// Chooses the decoder for a buffer by its signature.
+// Chooses the decoder by the file's signature, and the buffer forms of the
+// decoding functions.
 #include "platform/picture.h"
 
 #include <cstring>
 #include <new>
 
 namespace plat::imaging {
+
+HRESULT ResultOf(Status status)
+{
+    switch (status) {
+    case Status::Ok:
+        return S_OK;
+    case Status::Unreadable:
+        return IMAGING_E_UNREADABLE;
+    case Status::UnknownFormat:
+        return IMAGING_E_UNKNOWN_FORMAT;
+    case Status::Corrupt:
+        return IMAGING_E_CORRUPT;
+    case Status::TooLarge:
+        return IMAGING_E_TOO_LARGE;
+    case Status::OverMemoryBudget:
+        return IMAGING_E_OVER_MEMORY_BUDGET;
+    case Status::OverWorkBudget:
+        return IMAGING_E_OVER_WORK_BUDGET;
+    case Status::OutOfMemory:
+        return E_OUTOFMEMORY;
+    }
+    return E_FAIL;
+}
 
 bool AllocatePicture(Picture* picture, std::uint32_t width, std::uint32_t height)
 {
@@ -33,44 +57,112 @@ FileFormat SniffFormat(const std::uint8_t* data, std::size_t size)
     return FileFormat::Unknown;
 }
 
-bool ReadPictureInfo(const std::uint8_t* data, std::size_t size, PictureInfo* info)
+FileFormat SniffFormat(ByteSource& source)
 {
-    bool known = false;
-    switch (SniffFormat(data, size)) {
+    std::uint8_t head[8];
+    source.Seek(0);
+    const std::size_t n = source.Read(head, sizeof head);
+    source.Seek(0);
+    return SniffFormat(head, n);
+}
+
+Status ReadInfo(ByteSource& source, PictureInfo* info)
+{
+    Status status = Status::UnknownFormat;
+    switch (SniffFormat(source)) {
     case FileFormat::Png:
-        known = ReadPngInfo(data, size, info);
+        status = ReadPngInfo(source, info);
         break;
     case FileFormat::Gif:
-        known = ReadGifInfo(data, size, info);
+        status = ReadGifInfo(source, info);
         break;
     case FileFormat::Jpeg:
-        known = ReadJpegInfo(data, size, info);
+        status = ReadJpegInfo(source, info);
         break;
     case FileFormat::Bmp:
-        known = ReadBmpInfo(data, size, info);
+        status = ReadBmpInfo(source, info);
         break;
     case FileFormat::Unknown:
         break;
     }
-    return known && SizeAllowed(info->width, info->height);
+    if (status == Status::Ok && !SizeAllowed(info->width, info->height))
+        return Status::TooLarge;
+    return status;
+}
+
+Status Plan(ByteSource& source, std::uint32_t minWidth, std::uint32_t minHeight, DecodePlan* plan)
+{
+    switch (SniffFormat(source)) {
+    case FileFormat::Png:
+        return PlanPng(source, plan);
+    case FileFormat::Gif:
+        return PlanGif(source, plan);
+    case FileFormat::Jpeg:
+        return PlanJpeg(source, minWidth, minHeight, plan);
+    case FileFormat::Bmp:
+        return PlanBmp(source, plan);
+    case FileFormat::Unknown:
+        break;
+    }
+    return Status::UnknownFormat;
+}
+
+Status Decode(ByteSource& source, std::uint32_t minWidth, std::uint32_t minHeight, RowSink& sink)
+{
+    switch (SniffFormat(source)) {
+    case FileFormat::Png:
+        return DecodePng(source, sink);
+    case FileFormat::Gif:
+        return DecodeGif(source, sink);
+    case FileFormat::Jpeg:
+        return DecodeJpeg(source, minWidth, minHeight, sink);
+    case FileFormat::Bmp:
+        return DecodeBmp(source, sink);
+    case FileFormat::Unknown:
+        break;
+    }
+    return Status::UnknownFormat;
+}
+
+namespace {
+
+// Keeps every row: the whole picture.
+class PictureSink final : public RowSink {
+public:
+    explicit PictureSink(Picture* picture) : picture_(picture) {}
+    bool Begin(std::uint32_t width, std::uint32_t height) override { return AllocatePicture(picture_, width, height); }
+    bool Row(std::uint32_t* argb) override
+    {
+        if (next_ >= picture_->height)
+            return false;
+        std::memcpy(picture_->argb.get() + std::size_t{next_++} * picture_->width, argb,
+                    4 * std::size_t{picture_->width});
+        return true;
+    }
+    bool Complete() const { return picture_->argb && next_ == picture_->height; }
+
+private:
+    Picture* picture_;
+    std::uint32_t next_ = 0;
+};
+
+} // namespace
+
+bool ReadPictureInfo(const std::uint8_t* data, std::size_t size, PictureInfo* info)
+{
+    ByteSource source(data, size);
+    return ReadInfo(source, info) == Status::Ok;
 }
 
 bool DecodePicture(const std::uint8_t* data, std::size_t size, std::uint32_t minWidth, std::uint32_t minHeight,
                    Picture* picture)
 {
-    switch (SniffFormat(data, size)) {
-    case FileFormat::Png:
-        return DecodePng(data, size, picture);
-    case FileFormat::Gif:
-        return DecodeGif(data, size, picture);
-    case FileFormat::Jpeg:
-        return DecodeJpeg(data, size, minWidth, minHeight, picture);
-    case FileFormat::Bmp:
-        return DecodeBmp(data, size, picture);
-    case FileFormat::Unknown:
-        break;
-    }
-    return false;
+    ByteSource source(data, size);
+    DecodePlan plan;
+    if (Plan(source, minWidth, minHeight, &plan) != Status::Ok || plan.work > kWorkBudget)
+        return false;
+    PictureSink sink(picture);
+    return Decode(source, minWidth, minHeight, sink) == Status::Ok && sink.Complete();
 }
 
 } // namespace plat::imaging

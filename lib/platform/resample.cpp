@@ -13,6 +13,12 @@
 // cost three times its decode. A very large shrink is first brought down to
 // a factor under four by plain block averaging (the same box filter done the
 // cheap way), which keeps the footprints, and the row cache, small.
+//
+// Averaging and bicubic also run as a sink of decoded rows
+// (StreamingResampler): each row is premultiplied, summed into its block and
+// filtered across as it comes, and every output row is summed down as soon
+// as its last source row is in, with the same arithmetic as Resample, so
+// the results are the same bytes without the picture ever being held.
 #include "platform/picture.h"
 #include "platform/resample_rows.h"
 
@@ -299,6 +305,13 @@ bool ResampleWithPixman(Picture& source, std::uint32_t width, std::uint32_t heig
     return true;
 }
 
+// Memory of the weights of an axis of `to` outputs (at most 20 taps each,
+// and the raw weights while they are worked out).
+std::uint64_t WeightBytes(std::uint32_t to)
+{
+    return std::uint64_t{to} * (20 * (sizeof(double) + sizeof(std::int16_t)) + 2 * sizeof(std::uint32_t));
+}
+
 } // namespace
 
 bool Resample(Picture* source, bool hasAlpha, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
@@ -329,6 +342,161 @@ bool Resample(Picture* source, bool hasAlpha, std::uint32_t width, std::uint32_t
     if (done && premultiply)
         Unpremultiply(target, std::size_t{width} * height);
     return done;
+}
+
+} // namespace plat::imaging
+
+namespace plat::imaging {
+
+struct StreamingResampler::State {
+    bool premultiply = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Kernel kernel = Kernel::Averaging;
+    std::uint32_t* target = nullptr;
+
+    // The block stage: source rows summed into blocks of fx x fy.
+    std::uint32_t sourceWidth = 0;
+    std::uint32_t sourceHeight = 0;
+    std::uint32_t fx = 1;
+    std::uint32_t fy = 1;
+    std::uint32_t reducedWidth = 0;
+    std::uint32_t sourceRow = 0;
+    std::uint32_t rowsInBlock = 0;
+    std::unique_ptr<std::uint64_t[]> sums;
+    std::unique_ptr<std::uint32_t[]> reduced;
+
+    // The separable stage over the reduced rows.
+    AxisWeights across;
+    AxisWeights down;
+    std::unique_ptr<std::uint8_t[]> cache;
+    std::unique_ptr<const std::uint8_t*[]> rows;
+    const RowKernels* kernels = nullptr;
+    std::uint32_t reducedRow = 0;
+    std::uint32_t nextOut = 0;
+
+    void Feed(const std::uint32_t* row)
+    {
+        const std::uint32_t r = reducedRow++;
+        const std::size_t rowBytes = std::size_t{4} * width;
+        // Rows before the window of the next output are needed by none.
+        if (nextOut >= height || r < down.first[nextOut])
+            return;
+        kernels->across(reinterpret_cast<const std::uint8_t*>(row), across.View(), width,
+                        cache.get() + std::size_t{r % down.taps} * rowBytes);
+        while (nextOut < height && down.first[nextOut] + down.taps - 1 <= r) {
+            const std::uint32_t first = down.first[nextOut];
+            for (std::uint32_t t = 0; t < down.taps; ++t)
+                rows[t] = cache.get() + std::size_t{(first + t) % down.taps} * rowBytes;
+            std::uint32_t* out = target + std::size_t{nextOut} * width;
+            kernels->down(rows.get(), down.weights.data() + std::size_t{nextOut} * down.taps, down.taps, 0, rowBytes,
+                          reinterpret_cast<std::uint8_t*>(out));
+            if (premultiply)
+                Unpremultiply(out, width);
+            ++nextOut;
+        }
+    }
+
+    // The block of rows is complete: its averages, as ReduceByBlocks makes them.
+    void EmitBlock()
+    {
+        for (std::uint32_t bx = 0; bx < reducedWidth; ++bx) {
+            const std::uint32_t x0 = bx * fx;
+            const std::uint64_t n = std::uint64_t{std::min(x0 + fx, sourceWidth) - x0} * rowsInBlock;
+            const std::uint64_t* s = sums.get() + std::size_t{4} * bx;
+            auto mean = [&](int i) { return static_cast<std::uint32_t>((s[i] + n / 2) / n); };
+            reduced[bx] = (mean(0) << 24) | (mean(1) << 16) | (mean(2) << 8) | mean(3);
+        }
+        std::fill(sums.get(), sums.get() + std::size_t{4} * reducedWidth, 0);
+        rowsInBlock = 0;
+        Feed(reduced.get());
+    }
+};
+
+StreamingResampler::StreamingResampler(bool hasAlpha, std::uint32_t width, std::uint32_t height, InterpolationHint hint,
+                                       std::uint32_t* target)
+    : state_(new (std::nothrow) State)
+{
+    if (!state_)
+        return;
+    state_->premultiply = hasAlpha;
+    state_->width = width;
+    state_->height = height;
+    state_->kernel = hint == InterpolationHintBicubic ? Kernel::Bicubic : Kernel::Averaging;
+    state_->target = target;
+}
+
+StreamingResampler::~StreamingResampler() = default;
+
+bool StreamingResampler::Streams(InterpolationHint hint)
+{
+    return hint == InterpolationHintDefault || hint == InterpolationHintAveraging || hint == InterpolationHintBicubic;
+}
+
+std::uint64_t StreamingResampler::Bytes(std::uint32_t sourceWidth, std::uint32_t, std::uint32_t width,
+                                        std::uint32_t height, InterpolationHint)
+{
+    // The row cache (at most 20 rows), the weights of both axes, the block
+    // sums and row.
+    return std::uint64_t{width} * 4 * 20 + WeightBytes(width) + WeightBytes(height) + std::uint64_t{sourceWidth} * 40 +
+           64 * 1024;
+}
+
+bool StreamingResampler::Begin(std::uint32_t sourceWidth, std::uint32_t sourceHeight)
+{
+    State* s = state_.get();
+    if (!s || !SizeAllowed(sourceWidth, sourceHeight) || !SizeAllowed(s->width, s->height))
+        return false;
+    s->sourceWidth = sourceWidth;
+    s->sourceHeight = sourceHeight;
+    s->fx = BlockFactor(sourceWidth, s->width);
+    s->fy = BlockFactor(sourceHeight, s->height);
+    s->reducedWidth = (sourceWidth + s->fx - 1) / s->fx;
+    const std::uint32_t reducedHeight = (sourceHeight + s->fy - 1) / s->fy;
+    if (s->fx != 1 || s->fy != 1) {
+        s->sums.reset(new (std::nothrow) std::uint64_t[std::size_t{4} * s->reducedWidth]());
+        s->reduced.reset(new (std::nothrow) std::uint32_t[s->reducedWidth]);
+        if (!s->sums || !s->reduced)
+            return false;
+    }
+    if (!ComputeWeights(s->reducedWidth, s->width, s->kernel, &s->across) ||
+        !ComputeWeights(reducedHeight, s->height, s->kernel, &s->down))
+        return false;
+    s->cache.reset(new (std::nothrow) std::uint8_t[std::size_t{s->down.taps} * 4 * s->width]);
+    s->rows.reset(new (std::nothrow) const std::uint8_t*[s->down.taps]);
+    s->kernels = &ActiveRowKernels();
+    return s->cache && s->rows;
+}
+
+bool StreamingResampler::Row(std::uint32_t* argb)
+{
+    State* s = state_.get();
+    if (s->sourceRow >= s->sourceHeight)
+        return false;
+    ++s->sourceRow;
+    if (s->premultiply)
+        for (std::uint32_t x = 0; x < s->sourceWidth; ++x)
+            argb[x] = Premultiplied(argb[x]);
+    if (s->fx == 1 && s->fy == 1) {
+        s->Feed(argb);
+        return true;
+    }
+    for (std::uint32_t x = 0; x < s->sourceWidth; ++x) {
+        std::uint64_t* sum = s->sums.get() + std::size_t{4} * (x / s->fx);
+        const std::uint32_t p = argb[x];
+        sum[0] += p >> 24;
+        sum[1] += (p >> 16) & 0xFF;
+        sum[2] += (p >> 8) & 0xFF;
+        sum[3] += p & 0xFF;
+    }
+    if (++s->rowsInBlock == s->fy || s->sourceRow == s->sourceHeight)
+        s->EmitBlock();
+    return true;
+}
+
+bool StreamingResampler::Done() const
+{
+    return state_ && state_->nextOut == state_->height && state_->sourceRow == state_->sourceHeight;
 }
 
 } // namespace plat::imaging
