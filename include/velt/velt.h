@@ -155,6 +155,24 @@ VELT_API bool LoadImageW(Image& image, const wchar_t* path, int width, int heigh
 // table's -180..180 modulo 360. A perspective distance of 0 or less draws
 // without perspective.
 VELT_API void SetDistance(int distance);
+
+/// How a transition's picture moves in time: the curve that maps the share
+/// of its duration that has passed onto how far the transition has got.
+enum class Easing {
+    Linear = 0,    ///< steady from start to end (the default)
+    EaseIn = 1,    ///< starts slowly and speeds up (cubic)
+    EaseOut = 2,   ///< starts fast and slows down towards the end (cubic)
+    EaseInOut = 3, ///< slow at both ends, fastest halfway (cubic)
+    Back = 4,      ///< slows down, runs about a tenth past the end and settles back
+};
+/// Chooses the curve of the transitions that start from now on; it stays
+/// until chosen again. The last frame of a transition is its exact end state
+/// whatever the curve; a curve that runs past the end draws no further than
+/// the images and the back buffer reach. Works before start-up.
+/// @return false, with the curve left as it was, for a value that names no curve.
+VELT_API bool SetEasing(Easing easing);
+/// The curve chosen with SetEasing (Easing::Linear until then).
+VELT_API Easing GetEasing();
 // The background is copied over the whole back buffer every frame, pixel for
 // pixel from the start of its array; what a smaller one lacks is black.
 // Rectangles are read as (x, y, width, height). flags: 0x800 turn about the
