@@ -16,6 +16,8 @@
 //     --strip DIR           write one strip of frames per transition into DIR
 //                           (chooses the in-memory display)
 //     --duration MS         length of each transition (default 1000)
+//     --easing NAME         how the transitions move in time: linear (default),
+//                           ease-in, ease-out, ease-in-out or back
 //     --display memory|sdl  the in-memory panel or a desktop window
 //     --screen WxH          logical screen size (240x320, 480x640, ...)
 //     --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)
@@ -97,6 +99,7 @@ struct Options {
     std::optional<std::string> resources;
     std::optional<std::string> strip;
     int duration = 1000;
+    fx::Easing easing = fx::Easing::Linear;
     shell::DisplayOptions display;
     std::vector<shell::ScheduledInput> injections; // due at that frame callback call
     bool help = false;
@@ -108,11 +111,28 @@ constexpr const char* kUsage = "usage: velt_transitions [options]\n"
                                "  --strip DIR           write DIR/transitions-NAME.png, five frames of each\n"
                                "                        transition (in-memory display)\n"
                                "  --duration MS         length of each transition (default 1000)\n"
+                               "  --easing NAME         linear (default), ease-in, ease-out, ease-in-out or back\n"
                                "  --display memory|sdl  the in-memory panel or a desktop window\n"
                                "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
                                "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
                                "  --tap F:X,Y           tap at (X, Y) at the Fth frame callback\n"
                                "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n";
+
+// The curve of a name given on the command line.
+bool EasingNamed(const std::string& name, fx::Easing& easing)
+{
+    static const std::pair<const char*, fx::Easing> kNames[] = {
+        {"linear", fx::Easing::Linear},        {"ease-in", fx::Easing::EaseIn}, {"ease-out", fx::Easing::EaseOut},
+        {"ease-in-out", fx::Easing::EaseInOut}, {"back", fx::Easing::Back},
+    };
+    for (const auto& [text, curve] : kNames) {
+        if (name == text) {
+            easing = curve;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -143,6 +163,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.duration = static_cast<int>(a);
+        } else if (option == "--easing") {
+            if (!EasingNamed(value, options.easing)) {
+                error = "--easing wants linear, ease-in, ease-out, ease-in-out or back";
+                return false;
+            }
         } else if (option == "--tap" || option == "--key") {
             shell::ScheduledInput injection;
             if (!shell::ParseScheduledInput(value, option == "--tap", injection)) {
@@ -416,6 +441,7 @@ int Main(const Options& options)
     }
     run.injections = options.injections;
     run.duration = options.duration;
+    fx::SetEasing(options.easing);
     if (!desktop) {
         run.virtualClock = true;
         plat::SetClockHook([] { return run.now; });
