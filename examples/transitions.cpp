@@ -467,6 +467,7 @@ int Main(const Options& options)
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(101)); // compiled in by the build
     windowClass.lpszClassName = L"VeltTransitions";
     if (RegisterClassW(&windowClass) == 0)
         return 1;

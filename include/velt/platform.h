@@ -185,7 +185,18 @@ VELT_PLATFORM_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wPara
 VELT_PLATFORM_API int GetSystemMetrics(int index);
 VELT_PLATFORM_API bool SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
 
+/// The icon `name` (a resource identifier made with MAKEINTRESOURCEW) of the
+/// running program's resources, the same handle for every call; any other
+/// request gets the system's stand-in icon. A window created from a class
+/// whose icon came from the program's resources shows it on the desktop.
 VELT_PLATFORM_API HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
+/// Adds a picture to the running program's resources as icon `id` (1..65535):
+/// `data` holds an image file (PNG, GIF, BMP or JPEG) of `size` bytes and is
+/// kept, not copied, so it must last as long as the program. Programs call
+/// this from a static initialiser of a source file that their build writes
+/// (cmake/program_icon.cmake), before anything else of the platform runs.
+/// @return false for a bad argument or an identifier already taken.
+VELT_PLATFORM_API bool AddIconResource(int id, const std::uint8_t* data, std::size_t size);
 VELT_PLATFORM_API HCURSOR LoadCursorW(HINSTANCE instance, const wchar_t* name);
 // Resource identifiers passed where a name is expected.
 inline const wchar_t* MAKEINTRESOURCEW(int id)

@@ -91,5 +91,9 @@ VELT_PLATFORM_API std::string RegistryFile();
 // --- Observation --------------------------------------------------------------
 // Counters that tests read: repaint requests made through InvalidateRect.
 VELT_PLATFORM_API int RepaintRequests();
+/// The icon the desktop shows for the program (0xAARRGGBB, rows packed,
+/// width x height): that of the latest window created from a class with an
+/// icon from the program's resources. Empty, with both sizes 0, when none.
+VELT_PLATFORM_API std::vector<std::uint32_t> DesktopIcon(int* width, int* height);
 
 } // namespace plat

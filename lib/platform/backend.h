@@ -29,6 +29,10 @@
 //               holds the thread (a transition effect) is still shown and its
 //               window stays responsive. Must be cheap and rate-limited.
 //   Present     PresentToDesktop: show the panel now.
+//   ShowIcon    a window was created whose class has an icon from the
+//               program's resources: show it as the program's icon (width x
+//               height 0xAARRGGBB values, rows packed). The in-memory
+//               backend has nowhere to show it.
 // The panel's pixels are read with plat::ScreenPixels (logical orientation).
 #pragma once
 
@@ -47,6 +51,7 @@ public:
     virtual bool WaitForInput(std::uint32_t timeoutMs) = 0;
     virtual void Tick() = 0;
     virtual void Present() = 0;
+    virtual void ShowIcon(const std::uint32_t* /*argb*/, int /*width*/, int /*height*/) {}
 };
 
 std::unique_ptr<DisplayBackend> CreateMemoryBackend();
