@@ -8,6 +8,7 @@
 #   scripts/test.sh fuzz       the short fuzzing only
 #   scripts/test.sh plain      the plain build only
 #   scripts/test.sh sanitize   the sanitizer build only
+#   scripts/test.sh docs       the API reference only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -28,6 +29,10 @@ if [ "$which" = all ] || [ "$which" = fuzz ]; then
   echo "== short fuzzing of every target"
   "$root/scripts/deps.sh"
   "$root/scripts/fuzz_short.sh"
+fi
+if [ "$which" = all ] || [ "$which" = docs ]; then
+  echo "== API reference (doxygen, warnings as errors)"
+  "$root/scripts/docs.sh"
 fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
