@@ -13,6 +13,8 @@
 ///   VELT_SCALE         whole-number zoom of the desktop window (default: fit)
 ///   VELT_DEVICE_ROOT   host folder that stands for the device's "\" (default "/")
 ///   VELT_REGISTRY      file that holds the registry (default ~/.config/velt/registry)
+///   VELT_SYSTEM_REGISTRY  file of system-wide registry defaults beneath it
+///                      (default <sysconfdir>/velt/registry; empty: none)
 #pragma once
 
 #include <velt/platform.h>
