@@ -9,6 +9,7 @@
 #   scripts/test.sh plain      the plain build only
 #   scripts/test.sh sanitize   the sanitizer build only
 #   scripts/test.sh docs       the API reference only
+#   scripts/test.sh packages   the Debian packages only (installs and purges them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -43,4 +44,8 @@ if [ "$which" = all ] || [ "$which" = sanitize ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DVELT_BUILD_BENCH=OFF
+fi
+if [ "$which" = all ] || [ "$which" = packages ]; then
+  echo "== Debian packages: build, lintian, install, use, purge"
+  "$root/scripts/package_deb.sh"
 fi
