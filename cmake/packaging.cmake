@@ -27,6 +27,19 @@ foreach(entry IN ITEMS "runtime;libvelt0" "development;libvelt-dev" "demos;velt-
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
+# Manual pages of the demo programs, compressed the same way.
+set(velt_man_pages)
+foreach(program IN ITEMS Pellion Torvane Quillet velt_transitions velt_demo_folder)
+  set(page ${PROJECT_BINARY_DIR}/packaging/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/man
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/man/${program}.1 > ${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/${program}.1 VERBATIM)
+  list(APPEND velt_man_pages ${page})
+endforeach()
+add_custom_target(velt_package_man_pages ALL DEPENDS ${velt_man_pages})
+install(FILES ${velt_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demos EXCLUDE_FROM_ALL)
+
 set(CPACK_PACKAGE_NAME velt)
 set(CPACK_PACKAGE_VENDOR "velt developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
