@@ -96,7 +96,9 @@ velt_transitions, their pictures, and menu entries for a desktop. Each
 runs in a desktop window where there is one.")
 # /etc/velt/registry: the system-wide registry defaults naming the demos'
 # install folder, kept across upgrades as a configuration file.
-file(WRITE ${PROJECT_BINARY_DIR}/packaging/demos/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/velt/registry\n")
-set(CPACK_DEBIAN_DEMOS_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/demos/conffiles)
+if(VELT_INSTALL_SYSTEM_REGISTRY)
+  file(WRITE ${PROJECT_BINARY_DIR}/packaging/demos/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/velt/registry\n")
+  set(CPACK_DEBIAN_DEMOS_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/demos/conffiles)
+endif()
 
 include(CPack)
