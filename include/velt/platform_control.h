@@ -14,7 +14,7 @@
 ///   VELT_DEVICE_ROOT   host folder that stands for the device's "\" (default "/")
 ///   VELT_REGISTRY      file that holds the registry (default ~/.config/velt/registry)
 ///   VELT_SYSTEM_REGISTRY  file of system-wide registry defaults beneath it
-///                      (default <sysconfdir>/velt/registry; empty: none)
+///                      (default /etc/velt/registry for a /usr install; empty: none)
 #pragma once
 
 #include <velt/platform.h>
