@@ -68,17 +68,18 @@ int main(int argc, char** argv)
     for (int band = 0; band < 8; ++band) {
         const float t = static_cast<float>(band) / 7.0f;
         fx::FillColor(0, band * height / 8, width, height / 8 + 1, fx::GetColor(0.1f, 0.2f + 0.5f * t, 0.6f), 32,
-                      0x2);
+                      fx::DrawBackBuffer);
     }
     // A blended panel across the middle.
-    fx::FillColor(width / 8, height / 3, width * 3 / 4, height / 3, 0xFFFF, 12, 0x2);
+    fx::FillColor(width / 8, height / 3, width * 3 / 4, height / 3, 0xFFFF, 12, fx::DrawBackBuffer);
 
     fx::Image ball;
     MakeBall(ball, width / 3);
-    fx::DrawImage(ball, width / 12, height / 10, 0x2);                                   // opaque
-    fx::DrawImage(ball, width - ball.width - width / 12, height / 10, 16, 0x2);          // half transparent
-    fx::DrawImage(ball, (width - ball.width) / 2, height / 2, 0xA);                      // alpha plane
-    fx::DrawImage(ball, -ball.width / 2, height - ball.width / 2, ball.width, ball.width, 0xA); // clipped
+    fx::DrawImage(ball, width / 12, height / 10, fx::DrawBackBuffer); // opaque
+    fx::DrawImage(ball, width - ball.width - width / 12, height / 10, 16, fx::DrawBackBuffer); // half transparent
+    fx::DrawImage(ball, (width - ball.width) / 2, height / 2, fx::DrawAlphaPlane | fx::DrawBackBuffer); // alpha plane
+    fx::DrawImage(ball, -ball.width / 2, height - ball.width / 2, ball.width, ball.width,
+                  fx::DrawAlphaPlane | fx::DrawBackBuffer); // clipped
 
     fx::Flip();
     const bool saved = plat::SaveScreenPng(output);

@@ -60,26 +60,26 @@ struct Transition {
 // x: about the horizontal axis (or the hinge on the horizontal centre line);
 // y: about the vertical one. Scroll directions name where the content moves.
 constexpr Transition kTransitions[] = {
-    {"rotate-x-90", Kind::Rotate, 90, 0x400},
-    {"rotate-x-minus90", Kind::Rotate, -90, 0x400},
-    {"rotate-y-90", Kind::Rotate, 90, 0x800},
-    {"rotate-y-minus90", Kind::Rotate, -90, 0x800},
-    {"turn-x-180-smooth", Kind::Turn, 180, 0},
-    {"turn-x-180-nearest", Kind::Turn, 180, 0x20},
-    {"turn-x-minus180-smooth", Kind::Turn, -180, 0},
-    {"turn-x-minus180-nearest", Kind::Turn, -180, 0x20},
-    {"turn-y-180-smooth", Kind::Turn, 180, 0x800},
-    {"turn-y-180-nearest", Kind::Turn, 180, 0x820},
-    {"turn-y-minus180-smooth", Kind::Turn, -180, 0x800},
-    {"turn-y-minus180-nearest", Kind::Turn, -180, 0x820},
-    {"scroll-up-cover", Kind::Scroll, 0, 0x24},
-    {"scroll-up-push", Kind::Scroll, 0, 0x4},
-    {"scroll-down-cover", Kind::Scroll, 0, 0x28},
-    {"scroll-down-push", Kind::Scroll, 0, 0x8},
-    {"scroll-right-cover", Kind::Scroll, 0, 0x22},
-    {"scroll-right-push", Kind::Scroll, 0, 0x2},
-    {"scroll-left-cover", Kind::Scroll, 0, 0x21},
-    {"scroll-left-push", Kind::Scroll, 0, 0x1},
+    {"rotate-x-90", Kind::Rotate, 90, fx::Effect3DHorizontalAxis},
+    {"rotate-x-minus90", Kind::Rotate, -90, fx::Effect3DHorizontalAxis},
+    {"rotate-y-90", Kind::Rotate, 90, fx::Effect3DVerticalAxis},
+    {"rotate-y-minus90", Kind::Rotate, -90, fx::Effect3DVerticalAxis},
+    {"turn-x-180-smooth", Kind::Turn, 180, fx::Effect3DSmooth},
+    {"turn-x-180-nearest", Kind::Turn, 180, fx::Effect3DNearestPixels},
+    {"turn-x-minus180-smooth", Kind::Turn, -180, fx::Effect3DSmooth},
+    {"turn-x-minus180-nearest", Kind::Turn, -180, fx::Effect3DNearestPixels},
+    {"turn-y-180-smooth", Kind::Turn, 180, fx::Effect3DVerticalAxis},
+    {"turn-y-180-nearest", Kind::Turn, 180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
+    {"turn-y-minus180-smooth", Kind::Turn, -180, fx::Effect3DVerticalAxis},
+    {"turn-y-minus180-nearest", Kind::Turn, -180, fx::Effect3DVerticalAxis | fx::Effect3DNearestPixels},
+    {"scroll-up-cover", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollCover},
+    {"scroll-up-push", Kind::Scroll, 0, fx::ScrollUp | fx::ScrollPush},
+    {"scroll-down-cover", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollCover},
+    {"scroll-down-push", Kind::Scroll, 0, fx::ScrollDown | fx::ScrollPush},
+    {"scroll-right-cover", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollCover},
+    {"scroll-right-push", Kind::Scroll, 0, fx::ScrollRight | fx::ScrollPush},
+    {"scroll-left-cover", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollCover},
+    {"scroll-left-push", Kind::Scroll, 0, fx::ScrollLeft | fx::ScrollPush},
     {"fade-image", Kind::FadeToImage, 0, 0},
     {"fade-colour", Kind::FadeToColour, 0, 0},
 };
@@ -336,7 +336,7 @@ bool LoadPictures(Pictures& pictures, const std::wstring& folder)
     };
     for (const Wanted& w : wanted) {
         const std::wstring path = folder + w.file;
-        if (!fx::LoadImageW(*w.image, path.c_str(), w.width, w.height, 0) || w.image->width != w.width ||
+        if (!fx::LoadImageW(*w.image, path.c_str(), w.width, w.height, fx::LoadCoverCrop) || w.image->width != w.width ||
             w.image->height != w.height) {
             std::fprintf(stderr, "velt_transitions: could not load %s (device path %s)\n", plat::MapPath(path).c_str(),
                          Narrow(path).c_str());
@@ -387,8 +387,8 @@ int RunTransition(const Transition& t, Pictures& pictures, int from)
 
     // The screen before: the backdrop with the first picture on it, which is
     // also what ScrollImage and FadeImage leave around their rectangle.
-    fx::DrawImage(pictures.backdrop, 0, 0, 0x2);
-    fx::DrawImage(a, x, y, 0x2);
+    fx::DrawImage(pictures.backdrop, 0, 0, fx::DrawBackBuffer);
+    fx::DrawImage(a, x, y, fx::DrawBackBuffer);
     fx::Flip();
 
     run.start = run.now;

@@ -15,7 +15,7 @@ namespace {
 
 void LoadFox(fx::Image& image)
 {
-    fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, 0x400);
+    fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, fx::LoadWholePicture);
 }
 
 } // namespace
@@ -43,11 +43,11 @@ void SetUp()
 void Frame()
 {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    fx::DrawImage(plain, 0, 0, 0x01);
-    fx::DrawImage(grey, screenWidth - grey.width, 0, 0x01);
-    fx::DrawImage(hued, 0, hued.height, 0x01);
-    fx::DrawImage(tinted, screenWidth - tinted.width, tinted.height, 0x01);
-    fx::DrawImage(palette, 0, 2 * plain.height, 0x01);
+    fx::DrawImage(plain, 0, 0, fx::DrawScreen);
+    fx::DrawImage(grey, screenWidth - grey.width, 0, fx::DrawScreen);
+    fx::DrawImage(hued, 0, hued.height, fx::DrawScreen);
+    fx::DrawImage(tinted, screenWidth - tinted.width, tinted.height, fx::DrawScreen);
+    fx::DrawImage(palette, 0, 2 * plain.height, fx::DrawScreen);
 }
 
 void StylusDown(int x, int y)

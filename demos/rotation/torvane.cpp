@@ -84,7 +84,7 @@ void SetUp()
 {
     FitBackdropToScreen();
     // Straight onto the screen, so the backdrop shows before the first turn.
-    fx::DrawImage(backdrop, 0, 0, 0x01);
+    fx::DrawImage(backdrop, 0, 0, fx::DrawScreen);
     RandomBox(boxB);
 }
 
@@ -92,11 +92,11 @@ void Frame()
 {
     RandomBox(boxA);
     // The flower comes down from the top face.
-    fx::RotateImage(fox, boxB, flower, boxA, backdrop, 90, 700, 0x400, nullptr);
+    fx::RotateImage(fox, boxB, flower, boxA, backdrop, 90, 700, fx::Effect3DHorizontalAxis, nullptr);
     WaitMs(500);
     RandomBox(boxB);
     // The fox comes in from the left.
-    fx::RotateImage(flower, boxA, fox, boxB, backdrop, 90, 700, 0x800, nullptr);
+    fx::RotateImage(flower, boxA, fox, boxB, backdrop, 90, 700, fx::Effect3DVerticalAxis, nullptr);
     WaitMs(500);
 }
 

@@ -51,7 +51,7 @@ const wchar_t* BuildAssetPath(const wchar_t* resource)
 bool LoadPicture(fx::Image& image, const wchar_t* resource, double scaleX, double scaleY)
 {
     BuildAssetPath(resource);
-    return fx::LoadImageW(image, assetPath, scaleX, scaleY, InterpolationHintAveraging, 0x400);
+    return fx::LoadImageW(image, assetPath, scaleX, scaleY, InterpolationHintAveraging, fx::LoadWholePicture);
 }
 
 } // namespace shell

@@ -31,7 +31,7 @@ void Frame()
 {
     // Not stretched: where the backdrop is smaller than the screen, the rest
     // of the back buffer keeps what the last frame left there.
-    fx::DrawImage(backdrop, 0, 0, 0x02);
+    fx::DrawImage(backdrop, 0, 0, fx::DrawBackBuffer);
     fox.Draw();
     flower.Draw();
     cloud.Draw();

@@ -10,7 +10,7 @@ Sprite::Sprite(bool useAlphaPlane, int alphaLevel)
 
 void Sprite::Draw()
 {
-    fx::DrawImage(image, x, y, alphaLevel, useAlphaPlane ? 0x0A : 0x02);
+    fx::DrawImage(image, x, y, alphaLevel, useAlphaPlane ? fx::DrawAlphaPlane | fx::DrawBackBuffer : fx::DrawBackBuffer);
 }
 
 void Sprite::Move()

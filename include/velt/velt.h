@@ -1,14 +1,16 @@
 /// @file
 /// velt: a 2D graphics toolkit for small RGB565 touch screens.
 ///
-/// Start the library against a window (GraphInitFullscreen / GraphInitWindow),
-/// draw into the back buffer (flags bit 0x2) or straight onto the screen,
+/// Start the library against a window (GraphInitFullscreen / GraphInitWindow;
+/// velt/app.h does it, and runs the frame loop, in one call each),
+/// draw into the back buffer (DrawBackBuffer) or straight onto the screen,
 /// present the back buffer with Flip, and release it with GraphRelease.
 ///
 ///   fx::Image sprite;
-///   fx::LoadImageW(sprite, L"\\Resources\\fox.jpg", 1.0, 1.0, InterpolationHintAveraging, 0x400);
-///   fx::FillColor(0x0000, 0x2);               ///< clear the back buffer
-///   fx::DrawImage(sprite, 10, 20, 16, 0x2);   ///< half transparent
+///   fx::LoadImageW(sprite, L"\\Resources\\fox.jpg", 1.0, 1.0, InterpolationHintAveraging,
+///                  fx::LoadWholePicture);
+///   fx::FillColor(0x0000, fx::DrawBackBuffer);               // clear the back buffer
+///   fx::DrawImage(sprite, 10, 20, 16, fx::DrawBackBuffer);   // half transparent
 ///   fx::Flip();
 ///
 /// Pixels are RGB565 ([RRRRRGGG][GGGBBBBB]). Alpha levels run 0..32: 0 keeps
@@ -83,6 +85,65 @@ public:
 /// Asked by the transitions before they start and in every frame; true stops.
 using FrameCallback = bool (*)();
 
+/// @name Flags of the drawing calls
+/// DrawImage, FillColor (the screen overloads). Combine with `|`; a call
+/// without DrawBackBuffer draws straight onto the visible screen. Other bits
+/// are not read.
+///@{
+/// Draw straight onto the visible screen buffer. What counts is that
+/// DrawBackBuffer is clear; the bit 0x1 itself is not read (the demos pass it).
+constexpr int DrawScreen = 0x1;
+constexpr int DrawBackBuffer = 0x2; ///< draw into the back buffer, shown by the next Flip
+constexpr int DrawAlphaPlane = 0x8; ///< blend through the image's alpha plane (DrawImage)
+///@}
+
+/// @name Flags of the reading calls
+/// BitBlt, GetImage, GetScreen.
+///@{
+constexpr int ReadBackBuffer = 0x0;    ///< read the back buffer (no ReadScreen bit)
+constexpr int ReadScreen = 0x8;        ///< read the visible screen buffer instead
+constexpr int ReadKeepRotation = 0x10; ///< keep the screen buffer's own scan order (do not undo a rotation)
+///@}
+
+/// @name Flags of the 3D transitions
+/// RotateImage and TurnImage.
+///@{
+/// Turn about the horizontal axis (faces move up and down). What counts is
+/// that Effect3DVerticalAxis is clear; the bit 0x400 itself is not read
+/// (callers pass it).
+constexpr int Effect3DHorizontalAxis = 0x400;
+constexpr int Effect3DVerticalAxis = 0x800;  ///< turn about the vertical axis (faces move sideways)
+constexpr int Effect3DSmooth = 0x0;          ///< smooth texture sampling (no Effect3DNearestPixels bit)
+constexpr int Effect3DNearestPixels = 0x20;  ///< nearest-pixel texture sampling: faster, blockier
+///@}
+
+/// @name Flags of ScrollImage
+/// One direction, plus ScrollCover or not. When several direction bits are
+/// set the first of up, down, right, left wins.
+///@{
+constexpr int ScrollLeft = 0x1;   ///< the new image comes in moving left (from the right edge)
+constexpr int ScrollRight = 0x2;  ///< moving right (from the left edge)
+constexpr int ScrollUp = 0x4;     ///< moving up (from the bottom edge)
+constexpr int ScrollDown = 0x8;   ///< moving down (from the top edge)
+constexpr int ScrollPush = 0x0;   ///< the new image pushes the old one out (no ScrollCover bit)
+constexpr int ScrollCover = 0x20; ///< the new image slides over the old one, which stays put
+///@}
+
+/// @name Flags of LoadImageW
+/// Both overloads read LoadWholePicture; the size overload (width, height)
+/// also reads the scale and interpolation bits.
+///@{
+constexpr int LoadCoverCrop = 0x0;          ///< scale to cover the target and keep its centre (no LoadWholePicture bit)
+constexpr int LoadWholePicture = 0x400;     ///< resample the whole picture to the target size
+constexpr int LoadScaleDouble = 0x002;      ///< size overload: twice the given size
+constexpr int LoadScaleHalf = 0x004;        ///< size overload: half the given size (wins over LoadScaleDouble)
+constexpr int LoadHintAveraging = 0x000;    ///< size overload: averaging interpolation (no hint bit)
+constexpr int LoadHintDefault = 0x020;      ///< size overload: the imaging service's default interpolation
+constexpr int LoadHintNearest = 0x040;      ///< size overload: nearest neighbour
+constexpr int LoadHintBilinear = 0x080;     ///< size overload: bilinear
+constexpr int LoadHintBicubic = 0x200;      ///< size overload: bicubic (wins over the other hint bits)
+///@}
+
 // --- Start-up and shut-down -------------------------------------------------
 /// Starts the library on `window`, full screen: takes over the display,
 /// creates the back buffer and the screen buffer, resets the clip rectangle
@@ -132,7 +193,7 @@ VELT_API unsigned short GetWindowsColor(unsigned long c); ///< The RGB565 pixel 
 
 // --- Images -----------------------------------------------------------------
 /// Gives the image new arrays of width x height, with an alpha plane when
-/// `withAlpha`; their contents are not set.
+/// `withAlpha`; pixels and alpha levels start at 0.
 /// Throws the int 1 when memory runs out, and for sizes no allocation can
 /// serve: one negative side with a positive partner, or over 0x7FFFFFFF
 /// pixels. Two negative sides, or a side of 0, give an image of no size
@@ -140,41 +201,48 @@ VELT_API unsigned short GetWindowsColor(unsigned long c); ///< The RGB565 pixel 
 VELT_API void CreateImage(Image& image, int width, int height, bool withAlpha);
 
 /// @name Drawing images
-/// Every overload draws into the back buffer with flags bit 0x2, else into
-/// the screen buffer, and through the image's alpha plane with bit 0x8 (when
-/// it has one). Positions are window coordinates; the clip rectangle bounds
-/// what is drawn. A level is a constant alpha level 0..32 over all of it.
+/// flags: DrawBackBuffer (else the screen buffer), DrawAlphaPlane (through the
+/// alpha plane, when the image has one). Positions are window coordinates;
+/// `level` is a constant alpha level 0..32 on top of the alpha plane.
 ///@{
-/// The image at (x, y).
+/// Draws the whole image unscaled at (x, y).
 VELT_API void DrawImage(Image& image, int x, int y, int flags);
-/// The image at (x, y), blended at `level`.
+/// Draws the whole image unscaled at (x, y), blended at a constant level.
 VELT_API void DrawImage(Image& image, int x, int y, int level, int flags);
-/// The image stretched to w x h at (x, y) (nearest pixel).
+/// Draws the whole image stretched to w x h at (x, y).
 VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int flags);
-/// The image stretched to w x h at (x, y), blended at `level`.
+/// Draws the whole image stretched to w x h at (x, y), at a constant level.
 VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int flags);
-/// A nine-slice frame of w x h at (x, y): corners of cw x ch unscaled, edges
-/// and centre stretched, always through the alpha plane and at `level`.
+/// Nine-slice frame: draws the image as a resizable frame filling (x, y, w, h).
+/// Its corners, cw x ch each, are drawn unscaled at the four corners; the
+/// edges are stretched along one axis and the centre along both. Always blends
+/// through the alpha plane at `level`: without DrawAlphaPlane, or for an
+/// image without an alpha plane, nothing is drawn. Keep 2 cw <= width and
+/// 2 ch <= height of the image.
 VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int flags);
-/// The part (sx, sy, sw, sh) of the image stretched to w x h at (x, y), blended at `level`.
+/// Draws the source rectangle (sx, sy, sw, sh) of the image stretched to
+/// w x h at (x, y), at a constant level (32: opaque).
 VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw, int sh,
                         int flags);
-/// A nine-slice frame as above whose edges and centre stay inside the box (bx, by, bw, bh).
+/// Nine-slice frame like DrawImage(image, x, y, w, h, level, cw, ch, flags), with the edges and the
+/// centre bounded by the box (bx, by, bw, bh) in window coordinates instead
+/// of the clip rectangle (the corners stay bounded by the clip rectangle).
+/// Keep the box inside the screen.
 VELT_API void DrawImage(Image& image, int x, int y, int w, int h, int level, int cw, int ch, int bx, int by,
                         int bw, int bh, int flags);
 ///@}
 
 // --- Fills, copies and grabs ------------------------------------------------
-/// Fills the whole back buffer (flags bit 0x2) or screen buffer with a colour.
+/// Fills the whole back buffer (DrawBackBuffer) or screen buffer with a colour.
 VELT_API void FillColor(unsigned short colour, int flags);
-/// Blends a colour at `level` over the rectangle (x, y, w, h) of the back buffer (bit 0x2) or screen buffer.
+/// Blends a colour at `level` over the rectangle (x, y, w, h) of the back buffer (DrawBackBuffer) or screen buffer.
 VELT_API void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int flags);
 /// Fills the whole image with a colour.
 VELT_API void FillColor(Image& image, unsigned short colour);
 /// Fills the rectangle (x, y, w, h) of the image with a colour, cut to the image.
 VELT_API void FillColor(Image& image, int x, int y, int w, int h, unsigned short colour);
 /// Copies w x h pixels at (sx, sy) of a buffer into the image at (x, y).
-/// flags: 0x8 read the screen buffer (else the back buffer), 0x10 keep its rotation.
+/// flags: ReadScreen (else the back buffer), ReadKeepRotation.
 VELT_API void BitBlt(Image& image, int x, int y, int w, int h, int sx, int sy, int flags);
 /// Replaces the image by a w x h grab of a buffer at window position (x, y), flags as BitBlt.
 VELT_API void GetImage(Image& image, int x, int y, int w, int h, int flags);
@@ -184,7 +252,8 @@ VELT_API void GetScreen(Image& image, int flags);
 // --- Loading ----------------------------------------------------------------
 /// Loads a picture file (PNG, JPEG, GIF, BMP) into the image, scaled by
 /// scaleX and scaleY with the given interpolation.
-/// flags 0x400: resample the whole picture; otherwise cover the target and crop.
+/// flags: LoadWholePicture (else cover the target and crop); the size overload
+/// also reads the LoadScale... and LoadHint... bits.
 /// @return false when the file cannot be read or decoded (LastError says why).
 VELT_API bool LoadImageW(Image& image, const wchar_t* path, double scaleX, double scaleY, InterpolationHint hint,
                          int flags);
@@ -233,10 +302,14 @@ VELT_API bool SetEasing(Easing easing);
 VELT_API Easing GetEasing();
 /// A box turning in 3D by `angle` from `from` (in fromRect) to `to` (in
 /// toRect) while it glides and resizes from one rectangle to the other, over
-/// `background`. The background is copied over the whole back buffer every frame, pixel for
+/// `background`.
+/// The background is copied over the whole back buffer every frame, pixel for
 /// pixel from the start of its array; what a smaller one lacks is black.
-/// Rectangles are read as (x, y, width, height). flags: 0x800 turn about the
-/// vertical axis (else the horizontal one), 0x20 nearest pixels (else smooth).
+/// RotateImage reads its two rectangles as (x, y, width, height): the fields
+/// left, top, right, bottom of tagRECT hold x, y, width and height. Every other
+/// rectangle of velt is (left, top, right, bottom), right and bottom outside.
+/// flags: Effect3DVerticalAxis (else the horizontal axis), Effect3DNearestPixels
+/// (else smooth).
 VELT_API void RotateImage(Image& from, tagRECT& fromRect, Image& to, tagRECT& toRect, Image& background, int angle,
                           int duration, int flags, FrameCallback callback);
 /// RotateImage without a frame callback.
@@ -249,8 +322,8 @@ VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background,
 /// TurnImage without a frame callback.
 VELT_API void TurnImage(Image& from, Image& to, int x, int y, Image& background, int angle, int duration, int flags);
 /// `to` slides in at (x, y) over `from` (cover) or pushing it out (push).
-/// flags: 0x20 cover (else push); direction 0x4 up, 0x8 down, 0x2 right,
-/// 0x1 left, the first set in that order.
+/// flags: ScrollCover (else push) and one of ScrollUp, ScrollDown, ScrollRight,
+/// ScrollLeft (the first set in that order wins).
 VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags, FrameCallback callback);
 /// ScrollImage without a frame callback.
 VELT_API void ScrollImage(Image& from, Image& to, int x, int y, int duration, int flags);

@@ -1,5 +1,6 @@
 #include "blit/image.h"
 
+#include <algorithm>
 #include <new>
 
 namespace fx_impl {
@@ -47,6 +48,8 @@ unsigned char* AllocateAlpha(int width, int height)
 
 namespace fx {
 
+// A new image starts black and, with an alpha plane, fully transparent:
+// never with whatever the memory held before.
 void CreateImage(Image& image, int width, int height, bool withAlpha)
 {
     fx_impl::ReleaseImage(image);
@@ -55,10 +58,13 @@ void CreateImage(Image& image, int width, int height, bool withAlpha)
     image.pixels = fx_impl::AllocatePixels(width, height);
     if (image.pixels == nullptr)
         throw 1;
+    const auto count = static_cast<std::size_t>(fx_impl::ElementCount(width, height));
+    std::fill_n(image.pixels, count, static_cast<unsigned short>(0));
     if (withAlpha) {
         image.alpha = fx_impl::AllocateAlpha(width, height);
         if (image.alpha == nullptr)
             throw 1;
+        std::fill_n(image.alpha, count, static_cast<unsigned char>(0));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "color/blend.h"
 #include "core/context.h"
+#include "core/last_error.h"
 #include "load/load.h"
 
 #include <cstring>
+#include <string>
 
 namespace fx_impl {
 
@@ -65,6 +67,17 @@ void ReleaseDisplayObjects()
     c.drawTarget = nullptr;
 }
 
+// Records why start-up failed, naming the call and the screen.
+void StartUpFailed(bool fullScreen, const std::string& cause)
+{
+    SetLastError(std::string(fullScreen ? "GraphInitFullscreen" : "GraphInitWindow") + ": " + cause);
+}
+
+std::string ScreenSize()
+{
+    return std::to_string(context.screenWidth) + "x" + std::to_string(context.screenHeight);
+}
+
 bool StartUp(HWND window, bool fullScreen)
 {
     auto& c = context;
@@ -75,8 +88,10 @@ bool StartUp(HWND window, bool fullScreen)
 
     c.window = window;
     DirectDrawCreate(nullptr, &c.directDraw, nullptr);
-    if (c.directDraw == nullptr)
+    if (c.directDraw == nullptr) {
+        StartUpFailed(fullScreen, "the display could not be opened");
         return false;
+    }
     c.directDraw->SetCooperativeLevel(window, fullScreen ? DDSCL_FULLSCREEN : DDSCL_NORMAL);
     if (fullScreen)
         c.directDraw->SetDisplayMode(static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
@@ -120,11 +135,14 @@ bool StartUp(HWND window, bool fullScreen)
     description.capabilities = DDSCAPS_PRIMARYSURFACE;
     if (c.directDraw->CreateSurface(&description, &c.primarySurface, nullptr) != S_OK ||
         c.primarySurface == nullptr) {
+        StartUpFailed(fullScreen, "the visible surface of the " + ScreenSize() + " screen could not be created");
         ReleaseDisplayObjects();
         return false;
     }
     c.backSurface = CreateBackSurface(c.screenWidth, c.screenHeight);
     if (c.backSurface == nullptr) {
+        StartUpFailed(fullScreen, "the " + ScreenSize() +
+                                      " back buffer could be created neither in video memory nor in system memory");
         ReleaseDisplayObjects();
         return false;
     }
@@ -133,6 +151,8 @@ bool StartUp(HWND window, bool fullScreen)
     // No drawing function tests the buffer pointers, so a surface that gives
     // no memory makes the start-up fail rather than hand out null buffers.
     if (c.screenBuffer == nullptr || c.backBuffer == nullptr) {
+        StartUpFailed(fullScreen, std::string(c.screenBuffer == nullptr ? "the visible surface" : "the back buffer") +
+                                      " gave no memory when it was locked");
         ReleaseDisplayObjects();
         return false;
     }
@@ -141,6 +161,7 @@ bool StartUp(HWND window, bool fullScreen)
     ImagingStartup();
     c.distance = 500;
     c.initialised = true;
+    ClearLastError();
     return true;
 }
 

@@ -16,20 +16,24 @@
 // A new frame found at a message pump waits for its slot, so a program that
 // draws a frame per paint message runs at the refresh rate on the desktop
 // instead of drawing frames that are never shown; the clocks never wait.
+// Slots keep the display's cadence (platform/present_pacing.h).
 //
 // VELT_SCALE sets the zoom; by default it is the largest that fits the
 // desktop's usable area.
 #include "platform/backend.h"
 #include "platform/platform_state.h"
+#include "platform/present_pacing.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat::detail {
@@ -138,9 +142,7 @@ public:
             scale_ = std::max(1, std::min(usable.w / config.width, usable.h / config.height));
         }
         SDL_DisplayMode mode;
-        refreshMs_ = 1000u / 60u;
-        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-            refreshMs_ = std::max(1u, 1000u / static_cast<std::uint32_t>(mode.refresh_rate));
+        period_ = RefreshPeriod(SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0);
 
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // whole pixels, no smoothing
         window_ = SDL_CreateWindow(WindowTitle(config).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -163,9 +165,8 @@ public:
         HandleEvents();
         // A new frame waits for its slot at the refresh rate, then shows.
         if (PanelChanged()) {
-            const std::uint32_t since = SDL_GetTicks() - lastPresent_;
-            if (since < refreshMs_)
-                SDL_Delay(refreshMs_ - since);
+            if (Clock::now() < nextSlot_)
+                std::this_thread::sleep_until(nextSlot_);
             ShowPanel();
         }
     }
@@ -180,14 +181,17 @@ public:
 
     void Tick() override
     {
-        // Called on every clock read: cheap unless a slot has come round.
-        if (SDL_GetTicks() - lastPresent_ < refreshMs_)
+        // Called on every clock read: cheap unless a slot has come round,
+        // and then at most once a period while nothing new is there to show.
+        // Such a look leaves the slot where it is: a frame flipped just after
+        // it still shows in its slot rather than a period later.
+        const Clock::time_point now = Clock::now();
+        if (now < nextSlot_ || now < nextLook_)
             return;
+        nextLook_ = now + period_;
         HandleEvents();
         if (PanelChanged())
             ShowPanel();
-        else
-            lastPresent_ = SDL_GetTicks();
     }
 
     void Present() override { ShowPanel(); }
@@ -266,6 +270,7 @@ private:
     {
         if (texture_ == nullptr)
             return;
+        nextSlot_ = NextPresentSlot(Clock::now(), nextSlot_, period_);
         pixels_ = ScreenPixels();
         const auto expected = static_cast<std::size_t>(config_.width) * static_cast<std::size_t>(config_.height);
         if (pixels_.size() == expected)
@@ -274,7 +279,6 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         shown_.swap(pixels_);
-        lastPresent_ = SDL_GetTicks();
     }
 
     DisplayConfig config_;
@@ -284,8 +288,10 @@ private:
     bool videoStarted_ = false;
     bool buttonDown_ = false;
     int scale_ = 1;
-    std::uint32_t refreshMs_ = 16;
-    std::uint32_t lastPresent_ = 0;
+    using Clock = PacingClock;
+    Clock::duration period_ = RefreshPeriod(60);
+    Clock::time_point nextSlot_; // when the next present may happen
+    Clock::time_point nextLook_; // when a clock read may next look for events and frames
     std::vector<std::uint16_t> pixels_; // the panel as last read
     std::vector<std::uint16_t> shown_;  // the panel as last shown
 };

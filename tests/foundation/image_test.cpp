@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -57,6 +59,24 @@ TEST(CreateImage, WithAlphaGivesAPlaneOfTheSameSize)
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 3);
     Touch(image);
+}
+
+// A new image is black and fully transparent, also where the memory it gets
+// held another image's pixels a moment ago (the same size is handed the
+// freed arrays again by the allocator).
+TEST(CreateImage, NewPixelsAndAlphaPlaneAreZero)
+{
+    for (const int side : {3, 100, 200}) {
+        SCOPED_TRACE(side);
+        fx::Image image;
+        fx::CreateImage(image, side, side, true);
+        const std::size_t count = static_cast<std::size_t>(side) * side;
+        std::fill_n(image.pixels, count, static_cast<unsigned short>(0xFFFF));
+        std::fill_n(image.alpha, count, static_cast<unsigned char>(0xFF));
+        fx::CreateImage(image, side, side, true);
+        EXPECT_EQ(std::count(image.pixels, image.pixels + count, 0), static_cast<std::ptrdiff_t>(count));
+        EXPECT_EQ(std::count(image.alpha, image.alpha + count, 0), static_cast<std::ptrdiff_t>(count));
+    }
 }
 
 TEST(CreateImage, WorksBeforeStartUp)

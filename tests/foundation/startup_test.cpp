@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 inline bool operator==(const tagRECT& a, const tagRECT& b)
 {
@@ -222,10 +223,12 @@ struct FailureCase {
     const char* name;
     plat::Failures failures;
     bool starts;
+    const char* cause; // fx::LastError after the call's name; empty: none
 };
 
-// A failed start-up leaves the library stopped and gives back whatever it
-// had created (the leak checker sees anything kept).
+// A failed start-up leaves the library stopped, gives back whatever it had
+// created (the leak checker sees anything kept) and says why in
+// fx::LastError; a successful one clears the reason.
 TEST(StartUp, PlatformFailures)
 {
     plat::Failures primary, backVideo, backBoth, lock;
@@ -235,10 +238,11 @@ TEST(StartUp, PlatformFailures)
     backBoth.backSystemMemory = true;
     lock.lockNoMemory = true;
     const FailureCase cases[] = {
-        {"primary surface", primary, false},
-        {"back surface in video memory only", backVideo, true},
-        {"back surface in both memories", backBoth, false},
-        {"lock without memory", lock, false},
+        {"primary surface", primary, false, "the visible surface of the 240x320 screen could not be created"},
+        {"back surface in video memory only", backVideo, true, ""},
+        {"back surface in both memories", backBoth, false,
+         "the 240x320 back buffer could be created neither in video memory nor in system memory"},
+        {"lock without memory", lock, false, "the visible surface gave no memory when it was locked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +253,10 @@ TEST(StartUp, PlatformFailures)
             bool started = fullScreen ? fx::GraphInitFullscreen(window) : fx::GraphInitWindow(window);
             EXPECT_EQ(started, c.starts);
             EXPECT_EQ(ctx.initialised, c.starts);
+            const std::string expected =
+                *c.cause == '\0' ? std::string()
+                                  : std::string(fullScreen ? "GraphInitFullscreen: " : "GraphInitWindow: ") + c.cause;
+            EXPECT_EQ(fx::LastError(), expected);
             if (!c.starts) {
                 EXPECT_EQ(ctx.directDraw, nullptr);
                 EXPECT_EQ(ctx.primarySurface, nullptr);
@@ -260,6 +268,7 @@ TEST(StartUp, PlatformFailures)
             plat::InjectFailures(plat::Failures{});
             fx::GraphRelease();
             EXPECT_TRUE(fullScreen ? fx::GraphInitFullscreen(window) : fx::GraphInitWindow(window));
+            EXPECT_STREQ(fx::LastError(), "");
             EXPECT_NE(ctx.backBuffer, nullptr);
             EXPECT_NE(ctx.screenBuffer, nullptr);
         }
