@@ -1,7 +1,7 @@
 # Debian packages, made with `cpack -G DEB` from a build configured as
 # scripts/package_deb.sh does (prefix /usr, no registry writes at install):
 #   libvelt0     the shared libraries (runtime component)
-#   libvelt-dev  headers, link names, CMake package, pkg-config file
+#   libvelt-dev  headers, link names, CMake package, pkg-config files
 #                (development component)
 #   velt-demos   the demo programs, the transitions showcase, their
 #                pictures, desktop entries, icons and the system-wide
@@ -72,7 +72,8 @@ loading, clocked transitions (3D box, split flap, slide, fade), colour
 filters and a backdrop, on a small platform layer of its own with an
 in-memory display or a desktop window.
 
-This package holds the shared libraries.")
+This package holds the shared libraries: velt, its platform layer and the
+application skeleton velt_app.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvelt-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -82,7 +83,7 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "2D graphics toolkit for small RGB56
 velt draws for 16-bit touch screens such as 240 x 320 and 480 x 640.
 
 This package holds the headers, the CMake package (find_package(velt))
-and the pkg-config file (pkg-config velt) for building programs with velt.")
+and the pkg-config files (velt, velt-app) for building programs with velt.")
 
 set(CPACK_DEBIAN_DEMOS_PACKAGE_NAME velt-demos)
 set(CPACK_DEBIAN_DEMOS_PACKAGE_SECTION graphics)
