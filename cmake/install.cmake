@@ -1,19 +1,22 @@
 include(CMakePackageConfigHelpers)
 
+# Components, one per Debian package (cmake/packaging.cmake): runtime (the
+# shared libraries), development (headers, link names, CMake package,
+# pkg-config files) and demos (demos/CMakeLists.txt, examples/).
 install(TARGETS velt velt_platform velt_app EXPORT veltTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/velt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT veltTargets NAMESPACE velt:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velt)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/velt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(EXPORT veltTargets NAMESPACE velt:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velt COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/veltConfig.cmake.in
   ${PROJECT_BINARY_DIR}/veltConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velt)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/veltConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/veltConfig.cmake ${PROJECT_BINARY_DIR}/veltConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velt)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velt COMPONENT development)
 
 # pkg-config files. Programs linked with their flags must also find the
 # libraries when they run: installed into a folder the toolchain searches by
@@ -41,4 +44,5 @@ install(CODE "
   endforeach()
   file(INSTALL \"${PROJECT_BINARY_DIR}/pkgconfig-\${velt_pc_place}/velt.pc\"
                \"${PROJECT_BINARY_DIR}/pkgconfig-\${velt_pc_place}/velt-app.pc\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")"
+  COMPONENT development)

@@ -20,6 +20,8 @@
 //     --strip DIR           write one strip of frames per transition into DIR
 //                           (chooses the in-memory display)
 //     --duration MS         length of each transition (default 1000)
+//     --easing NAME         how the transitions move in time: linear (default),
+//                           ease-in, ease-out, ease-in-out or back
 //     --display memory|sdl  the in-memory panel or a desktop window
 //     --screen WxH          logical screen size (240x320, 480x640, ...)
 //     --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)
@@ -104,6 +106,7 @@ struct Options {
     std::optional<std::string> resources;
     std::optional<std::string> strip;
     int duration = 1000;
+    fx::Easing easing = fx::Easing::Linear;
     shell::DisplayOptions display;
     std::vector<shell::ScheduledInput> injections; // due at that frame callback call
     std::optional<bool> caption;
@@ -116,6 +119,7 @@ constexpr const char* kUsage = "usage: velt_transitions [options]\n"
                                "  --strip DIR           write DIR/transitions-NAME.png, five frames of each\n"
                                "                        transition (in-memory display)\n"
                                "  --duration MS         length of each transition (default 1000)\n"
+                               "  --easing NAME         linear (default), ease-in, ease-out, ease-in-out or back\n"
                                "  --display memory|sdl  the in-memory panel or a desktop window\n"
                                "  --screen WxH          logical screen size (240x320, 480x640, ...)\n"
                                "  --orientation N       screen orientation 0, 1 (90), 2 or 4 (270)\n"
@@ -123,6 +127,22 @@ constexpr const char* kUsage = "usage: velt_transitions [options]\n"
                                "  --key F:CODE          press key CODE at the Fth frame callback (0x86: action key)\n"
                                "  --caption on|off      name each transition under the pictures (default: on,\n"
                                "                        off with --strip)\n";
+
+// The curve of a name given on the command line.
+bool EasingNamed(const std::string& name, fx::Easing& easing)
+{
+    static const std::pair<const char*, fx::Easing> kNames[] = {
+        {"linear", fx::Easing::Linear},        {"ease-in", fx::Easing::EaseIn}, {"ease-out", fx::Easing::EaseOut},
+        {"ease-in-out", fx::Easing::EaseInOut}, {"back", fx::Easing::Back},
+    };
+    for (const auto& [text, curve] : kNames) {
+        if (name == text) {
+            easing = curve;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -159,6 +179,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.caption = value == "on";
+        } else if (option == "--easing") {
+            if (!EasingNamed(value, options.easing)) {
+                error = "--easing wants linear, ease-in, ease-out, ease-in-out or back";
+                return false;
+            }
         } else if (option == "--tap" || option == "--key") {
             shell::ScheduledInput injection;
             if (!shell::ParseScheduledInput(value, option == "--tap", injection)) {
@@ -467,6 +492,7 @@ int Main(const Options& options)
     }
     run.injections = options.injections;
     run.duration = options.duration;
+    fx::SetEasing(options.easing);
     if (!desktop) {
         run.virtualClock = true;
         plat::SetClockHook([] { return run.now; });
@@ -492,6 +518,7 @@ int Main(const Options& options)
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(101)); // compiled in by the build
     windowClass.lpszClassName = L"VeltTransitions";
     if (RegisterClassW(&windowClass) == 0)
         return 1;

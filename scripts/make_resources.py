@@ -2,6 +2,10 @@
 """Makes the demo programs' pictures.
 
     scripts/make_resources.py            writes demos/Resources and demos/vga/Resources
+    scripts/make_resources.py icons      writes demos/icons from the pictures there
+
+The icons (one per program, in the sizes a desktop's icon theme asks for)
+are made from the 480 x 640 set, so they show the demos' own pictures.
 
 Two sets are made: one for a 240 x 320 screen (demos/Resources) and one with
 every picture at twice the size for a 480 x 640 screen (demos/vga/Resources),
@@ -23,7 +27,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageDraw, ImageOps
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -138,7 +142,107 @@ def make_set(folder, zoom, scratch):
     save_jpeg(palette(screen_w, screen_h - 2 * fox_h), os.path.join(folder, "palette.jpg"))
 
 
+ICON_SIZES = (32, 48, 64, 128)
+
+
+def rounded(picture):
+    """The picture with rounded corners (clear outside), as desktop icons are."""
+    size = picture.size[0]
+    mask = Image.new("L", (size * 4, size * 4), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, size * 4 - 1, size * 4 - 1), radius=size * 4 // 6, fill=255)
+    picture = picture.convert("RGBA")
+    picture.putalpha(mask.resize((size, size), Image.LANCZOS))
+    return picture
+
+
+def square(picture, size):
+    """The middle square of a picture, at size x size."""
+    w, h = picture.size
+    side = min(w, h)
+    left, top = (w - side) // 2, (h - side) // 2
+    return picture.crop((left, top, left + side, top + side)).resize((size, size), Image.LANCZOS)
+
+
+def icon_pellion(pictures, n):
+    """Sprites over the backdrop: the flower half clear, the fox, the cloud."""
+    icon = square(pictures["back"], n).convert("RGBA")
+    flower = pictures["flower"].resize((n * 9 // 20, n * 9 // 20), Image.LANCZOS).convert("RGBA")
+    flower.putalpha(160)
+    icon.alpha_composite(flower, (n // 2, n * 9 // 20))
+    fox = pictures["fox"].resize((n * 11 // 20, n * 33 // 80), Image.LANCZOS).convert("RGBA")
+    icon.alpha_composite(fox, (n // 12, n * 11 // 20))
+    cloud = pictures["cloud"].resize((n * 3 // 4, n * 15 // 32), Image.LANCZOS)
+    icon.alpha_composite(cloud, (n // 8, 0))
+    return icon
+
+
+def icon_torvane(pictures, n):
+    """A picture turning into another: the fox above the diagonal, the flower
+    below it, a light seam between them."""
+    fox = square(pictures["fox"], n)
+    flower = square(pictures["flower"], n)
+    mask = Image.new("L", (n, n), 0)
+    ImageDraw.Draw(mask).polygon([(n, 0), (n, n), (0, n)], fill=255)
+    icon = Image.composite(flower, fox, mask).convert("RGBA")
+    ImageDraw.Draw(icon).line([(n, 0), (0, n)], fill=(255, 255, 255, 255), width=max(1, n // 24))
+    return icon
+
+
+def icon_quillet(pictures, n):
+    """The fox four times: as it is, grey, hue-shifted and tinted."""
+    half = n // 2
+    fox = square(pictures["fox"], half)
+    grey = ImageOps.grayscale(fox).convert("RGB")
+    h, s, v = fox.convert("HSV").split()
+    shifted = Image.merge("HSV", (h.point(lambda x: (x + 110) % 256), s, v)).convert("RGB")
+    tinted = Image.blend(grey, Image.new("RGB", fox.size, (40, 120, 230)), 0.35)
+    icon = Image.new("RGBA", (n, n))
+    for picture, place in ((fox, (0, 0)), (grey, (half, 0)), (shifted, (0, half)), (tinted, (half, half))):
+        icon.paste(picture, place)
+    return icon
+
+
+def icon_transitions(pictures, n):
+    """One picture pushing the other out: the flower coming in over the fox."""
+    fox = square(pictures["fox"], n)
+    flower = square(pictures["flower"], n)
+    icon = fox.copy()
+    cut = n * 3 // 8
+    icon.paste(fox.crop((n - cut, 0, n, n)), (0, 0))
+    icon.paste(flower.crop((0, 0, n - cut, n)), (cut, 0))
+    icon = icon.convert("RGBA")
+    ImageDraw.Draw(icon).line([(cut, 0), (cut, n)], fill=(255, 255, 255, 255), width=max(1, n // 24))
+    return icon
+
+
+ICONS = {
+    "pellion": icon_pellion,
+    "torvane": icon_torvane,
+    "quillet": icon_quillet,
+    "transitions": icon_transitions,
+}
+
+
+def make_icons():
+    source = os.path.join(ROOT, "demos", "vga", "Resources")
+    pictures = {name: Image.open(os.path.join(source, name + ext))
+                for name, ext in (("back", ".jpg"), ("fox", ".jpg"), ("flower", ".jpg"), ("cloud", ".png"))}
+    pictures = {name: p.convert("RGBA" if name == "cloud" else "RGB") for name, p in pictures.items()}
+    folder = os.path.join(ROOT, "demos", "icons")
+    os.makedirs(folder, exist_ok=True)
+    for name, draw in ICONS.items():
+        # Drawn once large and reduced, so every size shows the same scene.
+        large = rounded(draw(pictures, 512))
+        for size in ICON_SIZES:
+            large.resize((size, size), Image.LANCZOS).save(
+                os.path.join(folder, "%s-%d.png" % (name, size)), optimize=True)
+    print("make_resources: wrote demos/icons")
+
+
 def main():
+    if sys.argv[1:] == ["icons"]:
+        make_icons()
+        return
     with tempfile.TemporaryDirectory() as scratch:
         make_set(os.path.join(ROOT, "demos", "Resources"), 1, scratch)
         make_set(os.path.join(ROOT, "demos", "vga", "Resources"), 2, scratch)

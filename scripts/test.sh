@@ -10,6 +10,8 @@
 #   scripts/test.sh loads      the peak memory and time of large loads only
 #   scripts/test.sh device-vm  the device displays in a virtual machine only
 #   scripts/test.sh sanitize   the sanitizer build only
+#   scripts/test.sh docs       the API reference only
+#   scripts/test.sh packages   the Debian packages only (installs and purges them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -31,6 +33,10 @@ if [ "$which" = all ] || [ "$which" = fuzz ]; then
   "$root/scripts/deps.sh"
   "$root/scripts/fuzz_short.sh"
 fi
+if [ "$which" = all ] || [ "$which" = docs ]; then
+  echo "== API reference (doxygen, warnings as errors)"
+  "$root/scripts/docs.sh"
+fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
   run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -49,4 +55,8 @@ if [ "$which" = all ] || [ "$which" = sanitize ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELT_SANITIZE=ON -DVELT_BUILD_BENCH=OFF
+fi
+if [ "$which" = all ] || [ "$which" = packages ]; then
+  echo "== Debian packages: build, lintian, install, use, purge"
+  "$root/scripts/package_deb.sh"
 fi

@@ -1,17 +1,19 @@
-// The velt platform: the small operating-system layer that the toolkit and
-// its applications stand on. Handles, rectangles, colour references, the
-// window manager with its message queue, screen metrics, the millisecond
-// clocks, the registry of the current user, file search, the platform's
-// pseudo-random generator, and text and shape drawing on device contexts.
-//
-// Everything runs on the one thread that owns the windows. The display behind
-// it is either an in-memory panel (the default, used by tests) or a desktop
-// window (SDL2); see velt/platform_control.h for choosing and driving it.
+/// @file
+/// The velt platform: the small operating-system layer that the toolkit and
+/// its applications stand on. Handles, rectangles, colour references, the
+/// window manager with its message queue, screen metrics, the millisecond
+/// clocks, the registry of the current user, file search, the platform's
+/// pseudo-random generator, and text and shape drawing on device contexts.
+///
+/// Everything runs on the one thread that owns the windows. The display behind
+/// it is either an in-memory panel (the default, used by tests) or a desktop
+/// window (SDL2); see velt/platform_control.h for choosing and driving it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+/// Marks a function that the platform library exports.
 #define VELT_PLATFORM_API __attribute__((visibility("default")))
 
 // --- Basic types ----------------------------------------------------------
@@ -33,190 +35,263 @@ struct BrushObject : GdiObject {};
 struct RegistryKeyObject;
 struct FindObject;
 
-using HWND = WindowObject*;
-using HDC = DeviceContextObject*;
-using HINSTANCE = ModuleObject*;
-using HICON = IconObject*;
-using HCURSOR = CursorObject*;
-using HBRUSH = BrushObject*;
-using HFONT = FontObject*;
-using HPEN = PenObject*;
-using HGDIOBJ = GdiObject*;
-using HMENU = MenuObject*;
-using HKEY = RegistryKeyObject*;
-using HANDLE = FindObject*;
+/// @name Handles
+/// Opaque values issued by the platform and only passed back to it; a stale
+/// or made-up handle finds nothing.
+///@{
+using HWND = WindowObject*;          ///< a window
+using HDC = DeviceContextObject*;    ///< a device context (something to draw into)
+using HINSTANCE = ModuleObject*;     ///< a program module
+using HICON = IconObject*;           ///< an icon
+using HCURSOR = CursorObject*;       ///< a mouse cursor
+using HBRUSH = BrushObject*;         ///< a brush (fills shapes)
+using HFONT = FontObject*;           ///< a font
+using HPEN = PenObject*;             ///< a pen (draws lines and outlines)
+using HGDIOBJ = GdiObject*;          ///< a font, pen or brush
+using HMENU = MenuObject*;           ///< a menu
+using HKEY = RegistryKeyObject*;     ///< an open registry key
+using HANDLE = FindObject*;          ///< a file search in progress
+///@}
 
-using UINT = unsigned int;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using COLORREF = std::uint32_t; // red in bits 0-7, green 8-15, blue 16-23
-using ATOM = std::uint16_t;
-using LONG_RESULT = std::int32_t;
+using UINT = unsigned int;         ///< a message number, or a flag word
+using WPARAM = std::uintptr_t;     ///< first message parameter
+using LPARAM = std::intptr_t;      ///< second message parameter
+using LRESULT = std::intptr_t;     ///< what a window procedure answers
+using COLORREF = std::uint32_t; ///< red in bits 0-7, green 8-15, blue 16-23
+using ATOM = std::uint16_t;        ///< the number of a registered window class
+using LONG_RESULT = std::int32_t;  ///< ERROR_SUCCESS or an error code of the registry
 
-// Half-open rectangle: left and top inside, right and bottom outside.
+/// Half-open rectangle: left and top inside, right and bottom outside.
 struct tagRECT {
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t right;
-    std::int32_t bottom;
+    std::int32_t left;   ///< first column inside
+    std::int32_t top;    ///< first row inside
+    std::int32_t right;  ///< first column outside
+    std::int32_t bottom; ///< first row outside
 };
-using RECT = tagRECT;
+using RECT = tagRECT; ///< the same rectangle by its other name
 
+/// A point in screen coordinates.
 struct POINT {
-    std::int32_t x;
-    std::int32_t y;
+    std::int32_t x; ///< column
+    std::int32_t y; ///< row
 };
 
+/// A message as the queue delivers it.
 struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::uint32_t time;
-    POINT pt;
+    HWND hwnd;          ///< the window it is for
+    UINT message;       ///< its number (WM_PAINT, WM_KEYDOWN, ...)
+    WPARAM wParam;      ///< first parameter, as the message number defines it
+    LPARAM lParam;      ///< second parameter, as the message number defines it
+    std::uint32_t time; ///< timeGetTime() when it was queued
+    POINT pt;           ///< the stylus position when it was queued
 };
 
+/// A window procedure: handles one message for a window and answers it.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+/// The description of a window class, for RegisterClassW.
 struct WNDCLASSW {
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    const wchar_t* lpszMenuName;
-    const wchar_t* lpszClassName;
+    UINT style;                  ///< class styles (CS_HREDRAW, CS_VREDRAW)
+    WNDPROC lpfnWndProc;         ///< the procedure of every window of the class
+    int cbClsExtra;              ///< extra bytes per class (unused, 0)
+    int cbWndExtra;              ///< extra bytes per window (unused, 0)
+    HINSTANCE hInstance;         ///< the program that registers it
+    HICON hIcon;                 ///< class icon (LoadIconW); the desktop shows it for the window
+    HCURSOR hCursor;             ///< cursor over the window (LoadCursorW)
+    HBRUSH hbrBackground;        ///< background brush (unused, null)
+    const wchar_t* lpszMenuName; ///< menu (unused, null)
+    const wchar_t* lpszClassName; ///< the class name, compared without regard to case
 };
 
 // --- Message numbers ----------------------------------------------------
-constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_PAINT = 0x000F;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_LBUTTONDOWN = 0x0201; // stylus down: x in the low 16 bits of lParam, y in the high 16
-constexpr UINT WM_LBUTTONUP = 0x0202;
-constexpr UINT WM_MOUSEMOVE = 0x0200;
+/// @name Message numbers
+///@{
+constexpr UINT WM_DESTROY = 0x0002;  ///< the window is being destroyed
+constexpr UINT WM_PAINT = 0x000F;    ///< the window is invalid: draw it
+constexpr UINT WM_CLOSE = 0x0010;    ///< asked to close; the default procedure destroys the window
+constexpr UINT WM_QUIT = 0x0012;     ///< ends the message loop; wParam is the exit code
+constexpr UINT WM_KEYDOWN = 0x0100;  ///< a key went down; wParam is its key code
+constexpr UINT WM_KEYUP = 0x0101;    ///< a key went up; wParam is its key code
+constexpr UINT WM_CHAR = 0x0102;     ///< a character typed (TranslateMessage); wParam is the character
+constexpr UINT WM_LBUTTONDOWN = 0x0201; ///< stylus down: x in the low 16 bits of lParam, y in the high 16
+constexpr UINT WM_LBUTTONUP = 0x0202;   ///< stylus up, lParam as WM_LBUTTONDOWN
+constexpr UINT WM_MOUSEMOVE = 0x0200;   ///< stylus moved, lParam as WM_LBUTTONDOWN
+///@}
 
-constexpr WPARAM VK_ACTION = 0x86; // the device's action key
-constexpr WPARAM VK_RETURN = 0x0D;
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
+/// @name Key codes
+///@{
+constexpr WPARAM VK_ACTION = 0x86; ///< the device's action key
+constexpr WPARAM VK_RETURN = 0x0D; ///< Return
+constexpr WPARAM VK_ESCAPE = 0x1B; ///< Escape
+constexpr WPARAM VK_LEFT = 0x25;   ///< cursor left
+constexpr WPARAM VK_UP = 0x26;     ///< cursor up
+constexpr WPARAM VK_RIGHT = 0x27;  ///< cursor right
+constexpr WPARAM VK_DOWN = 0x28;   ///< cursor down
+///@}
 
-// Window styles and class styles used by the demos.
-constexpr UINT CS_VREDRAW = 0x1;
-constexpr UINT CS_HREDRAW = 0x2;
-constexpr std::uint32_t WS_POPUP = 0x80000000u;
-constexpr std::uint32_t WS_EX_TOPMOST = 0x8;
-constexpr int SW_SHOW = 5;
-constexpr int SW_SHOWNORMAL = 1;
+/// @name Window styles and class styles used by the demos
+///@{
+constexpr UINT CS_VREDRAW = 0x1;                 ///< redraw the whole window when its height changes
+constexpr UINT CS_HREDRAW = 0x2;                 ///< redraw the whole window when its width changes
+constexpr std::uint32_t WS_POPUP = 0x80000000u;  ///< a window without caption or border
+constexpr std::uint32_t WS_EX_TOPMOST = 0x8;     ///< stays above the other windows and gets the input
+constexpr int SW_SHOW = 5;                       ///< ShowWindow: show it
+constexpr int SW_SHOWNORMAL = 1;                 ///< ShowWindow: show it as it was created
+///@}
 
-constexpr int SM_CXSCREEN = 0;
-constexpr int SM_CYSCREEN = 1;
-constexpr UINT SPI_GETWORKAREA = 0x30;
-constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+/// @name Queries and raster operations
+///@{
+constexpr int SM_CXSCREEN = 0;                ///< GetSystemMetrics: screen width
+constexpr int SM_CYSCREEN = 1;                ///< GetSystemMetrics: screen height
+constexpr UINT SPI_GETWORKAREA = 0x30;        ///< SystemParametersInfoW: the work area (a tagRECT)
+constexpr std::uint32_t SRCCOPY = 0x00CC0020; ///< BitBlt: copy the source
+///@}
 
-// Registry.
+/// @name Registry
+///@{
+/// The current user's hive, the root of every key a program opens.
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
-constexpr LONG_RESULT ERROR_SUCCESS = 0;
-constexpr LONG_RESULT ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG_RESULT ERROR_MORE_DATA = 234;
-constexpr std::uint32_t REG_SZ = 1;
-constexpr std::uint32_t KEY_READ = 0x20019;
-constexpr std::uint32_t KEY_WRITE = 0x20006;
+constexpr LONG_RESULT ERROR_SUCCESS = 0;          ///< the call did what it was asked
+constexpr LONG_RESULT ERROR_FILE_NOT_FOUND = 2;   ///< no such key or value
+constexpr LONG_RESULT ERROR_MORE_DATA = 234;      ///< the value did not fit the buffer
+constexpr std::uint32_t REG_SZ = 1;               ///< value type: a string
+constexpr std::uint32_t KEY_READ = 0x20019;       ///< access: read
+constexpr std::uint32_t KEY_WRITE = 0x20006;      ///< access: write
+///@}
 
-// File search.
-constexpr std::size_t MAX_PATH = 260;
+/// @name File search
+///@{
+constexpr std::size_t MAX_PATH = 260; ///< longest path, in characters with the final zero
+/// One file found by FindFirstFileW or FindNextFileW.
 struct WIN32_FIND_DATAW {
-    std::uint32_t dwFileAttributes;
-    std::uint64_t nFileSize;
-    wchar_t cFileName[MAX_PATH];
+    std::uint32_t dwFileAttributes; ///< FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_NORMAL
+    std::uint64_t nFileSize;        ///< size in bytes
+    wchar_t cFileName[MAX_PATH];    ///< the name, without its folder
 };
+/// What FindFirstFileW returns when nothing matches.
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(~static_cast<std::uintptr_t>(0)))
-constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10; ///< the entry is a folder
+constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;    ///< the entry is a plain file
+///@}
 
-// The imaging service's interpolation hints, passed through unchanged.
+/// The imaging service's interpolation hints, passed through unchanged.
 enum InterpolationHint {
-    InterpolationHintDefault = 0,
-    InterpolationHintNearestNeighbor = 1,
-    InterpolationHintBilinear = 2,
-    InterpolationHintAveraging = 3,
-    InterpolationHintBicubic = 4,
+    InterpolationHintDefault = 0,         ///< the service's choice
+    InterpolationHintNearestNeighbor = 1, ///< nearest pixel
+    InterpolationHintBilinear = 2,        ///< bilinear
+    InterpolationHintAveraging = 3,       ///< averaging of the covered pixels
+    InterpolationHintBicubic = 4,         ///< bicubic
 };
 
-// Display rotation awareness: the current display mode of the screen.
+/// Display rotation awareness: the current display mode of the screen.
 namespace DRA {
+/// The shape of the screen as the person holds it.
 enum DisplayMode {
-    Landscape = -1,
-    Portrait = 0,
-    Square = 1,
+    Landscape = -1, ///< wider than high
+    Portrait = 0,   ///< higher than wide
+    Square = 1,     ///< as wide as high
 };
+/// The shape of the screen now, after the current orientation.
 VELT_PLATFORM_API DisplayMode GetDisplayMode();
 } // namespace DRA
 
 // --- Window manager -----------------------------------------------------
+/// Registers a window class.
+/// @return the class's atom, or 0 when the description lacks a procedure or
+/// a name, or the name is taken.
 VELT_PLATFORM_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
+/// Forgets a window class; false when there is no such class.
 VELT_PLATFORM_API bool UnregisterClassW(const wchar_t* className, HINSTANCE instance);
+/// Creates a window of a registered class at (x, y), width x height (sizes
+/// below zero count as 0). The window starts invalid, so it is painted as
+/// soon as the queue is empty; title, parent, menu and param are not used.
+/// @return the window, or null for an unknown class.
 VELT_PLATFORM_API HWND CreateWindowExW(std::uint32_t exStyle, const wchar_t* className, const wchar_t* title,
                                        std::uint32_t style, int x, int y, int width, int height, HWND parent,
                                        HMENU menu, HINSTANCE instance, void* param);
+/// Shows (any command but 0) or hides (0) a window; true when it was visible before.
 VELT_PLATFORM_API bool ShowWindow(HWND window, int command);
+/// Paints an invalid window now, by calling its procedure with WM_PAINT.
 VELT_PLATFORM_API bool UpdateWindow(HWND window);
+/// Destroys a window: its procedure gets WM_DESTROY and the handle finds nothing afterwards.
 VELT_PLATFORM_API bool DestroyWindow(HWND window);
+/// True while the handle names a window that exists.
 VELT_PLATFORM_API bool IsWindow(HWND window);
+/// The window's rectangle in screen coordinates; false for an unknown window.
 VELT_PLATFORM_API bool GetWindowRect(HWND window, tagRECT* rect);
+/// Marks the whole window for repainting (any rectangle stands for the whole
+/// window); a WM_PAINT follows when the queue is empty.
 VELT_PLATFORM_API bool InvalidateRect(HWND window, const tagRECT* rect, bool erase);
+/// Marks the whole window as painted, which stops its WM_PAINT messages.
 VELT_PLATFORM_API bool ValidateRect(HWND window, const tagRECT* rect);
 
-// Posted messages come first, then WM_QUIT, then WM_PAINT for windows that
-// are invalid (windows start invalid and stay so until validated). When
-// nothing can be delivered and the display has no input of its own (the
-// in-memory panel), GetMessageW delivers WM_QUIT with code 0 instead of
-// waiting for ever.
+/// Posted messages come first, then WM_QUIT, then WM_PAINT for windows that
+/// are invalid (windows start invalid and stay so until validated). When
+/// nothing can be delivered and the display has no input of its own (the
+/// in-memory panel), GetMessageW delivers WM_QUIT with code 0 instead of
+/// waiting for ever.
 VELT_PLATFORM_API bool GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
-constexpr UINT PM_NOREMOVE = 0;
-constexpr UINT PM_REMOVE = 1;
+constexpr UINT PM_NOREMOVE = 0; ///< PeekMessageW: leave the message in the queue
+constexpr UINT PM_REMOVE = 1;   ///< PeekMessageW: take the message out of the queue
+/// As GetMessageW, but never waits: false when nothing is there. With
+/// PM_REMOVE the message is taken out of the queue, with PM_NOREMOVE it stays.
 VELT_PLATFORM_API bool PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+/// Queues a WM_CHAR for a WM_KEYDOWN of a key that types a character.
 VELT_PLATFORM_API bool TranslateMessage(const MSG* msg);
+/// Calls the procedure of the message's window with it and returns its answer.
 VELT_PLATFORM_API LRESULT DispatchMessageW(const MSG* msg);
+/// Queues a message for a window; false for an unknown window.
 VELT_PLATFORM_API bool PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/// Makes the message loop end: GetMessageW delivers WM_QUIT with this exit code.
 VELT_PLATFORM_API void PostQuitMessage(int exitCode);
+/// What a window does with a message its procedure leaves alone: WM_CLOSE destroys the window.
 VELT_PLATFORM_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+/// The screen width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels, after the current orientation; 0 otherwise.
 VELT_PLATFORM_API int GetSystemMetrics(int index);
+/// With SPI_GETWORKAREA fills the tagRECT at `data` with the part of the screen below the system bar.
 VELT_PLATFORM_API bool SystemParametersInfoW(UINT action, UINT param, void* data, UINT winIni);
 
+/// The icon `name` (a resource identifier made with MAKEINTRESOURCEW) of the
+/// running program's resources, the same handle for every call; any other
+/// request gets the system's stand-in icon. A window created from a class
+/// whose icon came from the program's resources shows it on the desktop.
 VELT_PLATFORM_API HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
+/// Adds a picture to the running program's resources as icon `id` (1..65535):
+/// `data` holds an image file (PNG, GIF, BMP or JPEG) of `size` bytes and is
+/// kept, not copied, so it must last as long as the program. Programs call
+/// this from a static initialiser of a source file that their build writes
+/// (cmake/program_icon.cmake), before anything else of the platform runs.
+/// @return false for a bad argument or an identifier already taken.
+VELT_PLATFORM_API bool AddIconResource(int id, const std::uint8_t* data, std::size_t size);
+/// A cursor of the system (IDC_ARROW); cursors are never drawn.
 VELT_PLATFORM_API HCURSOR LoadCursorW(HINSTANCE instance, const wchar_t* name);
-// Resource identifiers passed where a name is expected.
+/// Resource identifiers passed where a name is expected.
 inline const wchar_t* MAKEINTRESOURCEW(int id)
 {
     return reinterpret_cast<const wchar_t*>(static_cast<std::uintptr_t>(static_cast<std::uint16_t>(id)));
 }
-constexpr int IDC_ARROW = 0x7F00;
+constexpr int IDC_ARROW = 0x7F00; ///< the standard arrow cursor
 
 // --- Device contexts ------------------------------------------------------
-// GetDC(nullptr) is a device context of the whole screen as a person sees it.
-// GetPixel and SetPixel answer CLR_INVALID for a point without a pixel.
+/// What GetPixel and SetPixel answer for a point without a pixel.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+/// A device context of a window; GetDC(nullptr) is one of the whole screen
+/// as a person sees it. Give it back with ReleaseDC.
 VELT_PLATFORM_API HDC GetDC(HWND window);
+/// Gives back a device context from GetDC; 1 when it was one.
 VELT_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
+/// The colour of one pixel, or CLR_INVALID for a point without a pixel.
 VELT_PLATFORM_API COLORREF GetPixel(HDC dc, int x, int y);
+/// Sets one pixel; the colour it got, or CLR_INVALID for a point without a pixel.
 VELT_PLATFORM_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+/// Copies width x height pixels from (sx, sy) of `source` to (x, y) of `target` (rop SRCCOPY).
 VELT_PLATFORM_API bool BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy,
                               std::uint32_t rop);
+/// Fills a rectangle of a device context with one colour.
 VELT_PLATFORM_API bool FillRectColor(HDC dc, const tagRECT* rect, COLORREF colour);
 
+/// The colour reference of red, green and blue levels 0..255.
 constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -450,38 +525,52 @@ VELT_PLATFORM_API bool FillRect(HDC dc, const tagRECT* rect, HBRUSH brush);
 ///@}
 
 // --- Clocks ---------------------------------------------------------------
-// Milliseconds as an unsigned 32-bit count that wraps; take differences only.
+/// Milliseconds as an unsigned 32-bit count that wraps; take differences only.
 VELT_PLATFORM_API std::uint32_t timeGetTime();
+/// Milliseconds since an arbitrary start, as timeGetTime.
 VELT_PLATFORM_API std::uint32_t GetTickCount();
+/// Waits the given number of milliseconds of real time.
 VELT_PLATFORM_API void Sleep(std::uint32_t milliseconds);
 
 // --- Pseudo-random generator ----------------------------------------------
-// Values 0..32767; the same sequence for the same seed on every machine.
-// Unseeded, it starts from seed 1.
+/// The largest value of PlatformRand.
 constexpr int PLATFORM_RAND_MAX = 32767;
+/// The next pseudo-random value, 0..32767; the same sequence for the same
+/// seed on every machine. Unseeded, it starts from seed 1.
 VELT_PLATFORM_API int PlatformRand();
+/// Starts the sequence of PlatformRand again from `seed`.
 VELT_PLATFORM_API void PlatformSrand(unsigned int seed);
 
 // --- Registry (string values of the current user) -------------------------
+/// Opens an existing key below `root`; ERROR_FILE_NOT_FOUND when there is none.
 VELT_PLATFORM_API LONG_RESULT RegOpenKeyExW(HKEY root, const wchar_t* subKey, std::uint32_t options,
                                             std::uint32_t access, HKEY* result);
+/// Opens a key below `root`, creating it when it is not there.
 VELT_PLATFORM_API LONG_RESULT RegCreateKeyExW(HKEY root, const wchar_t* subKey, HKEY* result);
-// size: in bytes, in and out. A value longer than the buffer is cut and ends
-// with a zero; ERROR_MORE_DATA is returned then.
+/// Reads a string value into `data`. `size` is in bytes, in and out. A value
+/// longer than the buffer is cut and ends with a zero; ERROR_MORE_DATA is
+/// returned then.
 VELT_PLATFORM_API LONG_RESULT RegQueryValueExW(HKEY key, const wchar_t* valueName, std::uint32_t* reserved,
                                                std::uint32_t* type, std::uint8_t* data, std::uint32_t* size);
+/// Writes a string value (type REG_SZ) into the key.
 VELT_PLATFORM_API LONG_RESULT RegSetValueExW(HKEY key, const wchar_t* valueName, std::uint32_t type,
                                              const wchar_t* text);
+/// Removes a value from the key; ERROR_FILE_NOT_FOUND when it is not there.
 VELT_PLATFORM_API LONG_RESULT RegDeleteValueW(HKEY key, const wchar_t* valueName);
+/// Closes a key opened by RegOpenKeyExW or RegCreateKeyExW.
 VELT_PLATFORM_API LONG_RESULT RegCloseKey(HKEY key);
 
 // --- File search ------------------------------------------------------------
-// Paths are the system's: backslashes, a leading backslash starting at the
-// device root. '*' and '?' match within the last component.
+/// Starts a search for the files that match `pattern` and fills `data` with the
+/// first. Paths are the system's: backslashes, a leading backslash starting
+/// at the device root. '*' and '?' match within the last component.
+/// @return the search, or INVALID_HANDLE_VALUE when nothing matches.
 VELT_PLATFORM_API HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data);
+/// Fills `data` with the next file of the search; false when there is none.
 VELT_PLATFORM_API bool FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+/// Ends a search.
 VELT_PLATFORM_API bool FindClose(HANDLE search);
 
 // --- Program entry ----------------------------------------------------------
-// The module handle of the running program.
+/// The module handle of the running program.
 VELT_PLATFORM_API HINSTANCE GetModuleHandleW(const wchar_t* name);

@@ -12,7 +12,8 @@
 //      clock is harmless); once elapsed >= duration the effect's final
 //      frame is drawn and presented and the call returns; otherwise the
 //      progress p = elapsed * 65536 / duration (0 <= p < 65536) draws and
-//      presents an animated frame. There is no wait between frames.
+//      presents an animated frame, p passed through the chosen easing
+//      curve (effects/easing.h). There is no wait between frames.
 //   6. When the callback answers true inside the loop, the effect draws its
 //      end state into the back buffer without presenting it, the window is
 //      marked for repainting, and the call returns.
@@ -29,6 +30,7 @@
 #pragma once
 
 #include "core/context.h"
+#include "effects/easing.h"
 
 #include <velt/platform.h>
 #include <velt/velt.h>
@@ -169,7 +171,7 @@ template <class Effect> void RunEffect(Effect& effect, int duration, fx::FrameCa
             effect.Final();
             return;
         }
-        const std::int64_t p = (static_cast<std::int64_t>(elapsed) << 16) / span;
+        const std::int64_t p = EaseProgress((static_cast<std::int64_t>(elapsed) << 16) / span);
         effect.Frame(p);
         if (stopsAt(CallbackPlace::BeforePresent))
             return;

@@ -37,6 +37,10 @@
 //               nothing new waits here for the next refresh, so a window that
 //               is never validated does not spin the processor; the
 //               in-memory panel delivers at once.
+//   ShowIcon    a window was created whose class has an icon from the
+//               program's resources: show it as the program's icon (width x
+//               height 0xAARRGGBB values, rows packed). The in-memory
+//               backend has nowhere to show it.
 // The panel's pixels are read with plat::ScreenPixels (logical orientation).
 #pragma once
 
@@ -56,6 +60,7 @@ public:
     virtual void Tick() = 0;
     virtual void Present() = 0;
     virtual void PaintDue() {}
+    virtual void ShowIcon(const std::uint32_t* /*argb*/, int /*width*/, int /*height*/) {}
 };
 
 std::unique_ptr<DisplayBackend> CreateMemoryBackend();

@@ -213,6 +213,17 @@ public:
         shownSincePaint_ = false;
     }
 
+    void ShowIcon(const std::uint32_t* argb, int width, int height) override
+    {
+        // SDL copies the pixels; the surface only lends them for the call.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height,
+                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr)
+            return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
 private:
     void HandleEvents()
     {

@@ -24,6 +24,14 @@
 //   exists when it or a key below it has a line of its own.
 // - The file is read at every operation (so that edits by other programs
 //   show) and written whole, through a temporary file, at every change.
+//
+// Beneath the current user's file lies a file of system-wide defaults in the
+// same form (VELT_SYSTEM_REGISTRY; by default <sysconfdir>/velt/registry,
+// /etc/velt/registry for a /usr install; set and empty: none). Reading sees
+// its keys and values wherever the user's file has none of its own; changes
+// go into the user's file only. This is how installed packages tell every
+// user's programs where things are (the demos' install folder) without
+// writing into anyone's home.
 #include "platform/platform_state.h"
 #include "platform/text.h"
 
@@ -135,10 +143,23 @@ std::string Escape(std::wstring_view text, std::string_view special, bool guardS
     return out;
 }
 
-Hive Load()
+std::string SystemFile()
+{
+    if (const char* fromEnvironment = std::getenv("VELT_SYSTEM_REGISTRY"); fromEnvironment != nullptr)
+        return fromEnvironment;
+#if defined(VELT_SYSTEM_REGISTRY_FILE)
+    return VELT_SYSTEM_REGISTRY_FILE;
+#else
+    return {};
+#endif
+}
+
+Hive Load(const std::string& path)
 {
     Hive hive;
-    std::ifstream in(RegistryFile(), std::ios::binary);
+    if (path.empty())
+        return hive;
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return hive;
     std::string content(static_cast<std::size_t>(maxFileBytes), '\0');
@@ -182,6 +203,37 @@ Hive Load()
             }
         if (!replaced)
             current->values.emplace_back(std::move(name), std::move(value));
+    }
+    return hive;
+}
+
+// The current user's own keys and values: what changes are made to.
+Hive UserHive() { return Load(RegistryFile()); }
+
+// What reading sees: the system-wide defaults with the user's keys and
+// values over them.
+Hive VisibleHive()
+{
+    Hive hive = Load(SystemFile());
+    for (auto& key : UserHive()) {
+        Key* target = nullptr;
+        for (auto& k : hive)
+            if (EqualIgnoringCase(k.path, key.path))
+                target = &k;
+        if (target == nullptr) {
+            hive.push_back(std::move(key));
+            continue;
+        }
+        for (auto& value : key.values) {
+            bool replaced = false;
+            for (auto& v : target->values)
+                if (EqualIgnoringCase(v.first, value.first)) {
+                    v.second = value.second;
+                    replaced = true;
+                }
+            if (!replaced)
+                target->values.push_back(std::move(value));
+        }
     }
     return hive;
 }
@@ -273,10 +325,10 @@ LONG_RESULT Open(HKEY root, const wchar_t* subKey, HKEY* result, bool create)
     if (!base)
         return ERROR_INVALID_HANDLE;
     const std::wstring path = Normalised(*base + L"\\" + Text(subKey, maxNameLength));
-    Hive hive = Load();
-    if (!KeyExists(hive, path)) {
+    if (!KeyExists(VisibleHive(), path)) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
+        Hive hive = UserHive();
         hive.push_back({path, {}});
         if (!Store(hive))
             return ERROR_ACCESS_DENIED;
@@ -308,7 +360,7 @@ LONG_RESULT RegQueryValueExW(HKEY key, const wchar_t* valueName, std::uint32_t*,
         return ERROR_INVALID_HANDLE;
     if (data != nullptr && size == nullptr)
         return ERROR_INVALID_PARAMETER;
-    Hive hive = Load();
+    Hive hive = VisibleHive();
     const Key* k = FindKey(hive, *path);
     if (k == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -347,7 +399,7 @@ LONG_RESULT RegSetValueExW(HKEY key, const wchar_t* valueName, std::uint32_t typ
         return ERROR_INVALID_HANDLE;
     if (type != REG_SZ)
         return ERROR_INVALID_PARAMETER;
-    Hive hive = Load();
+    Hive hive = UserHive();
     Key* k = FindKey(hive, *path);
     if (k == nullptr) {
         hive.push_back({*path, {}});
@@ -371,7 +423,7 @@ LONG_RESULT RegDeleteValueW(HKEY key, const wchar_t* valueName)
     const auto path = PathOf(key);
     if (!path)
         return ERROR_INVALID_HANDLE;
-    Hive hive = Load();
+    Hive hive = UserHive();
     Key* k = FindKey(hive, *path);
     if (k == nullptr)
         return ERROR_FILE_NOT_FOUND;

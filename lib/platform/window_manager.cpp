@@ -1,7 +1,9 @@
 // Window classes, windows, repaint requests and injected input.
 #include "platform/window_manager.h"
 
+#include "platform/backend.h"
 #include "platform/platform_state.h"
+#include "platform/resources.h"
 #include "platform/text.h"
 
 #include <vector>
@@ -90,7 +92,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass)
     if (wm.classes.count(key) != 0 || wm.nextAtom == 0xFFFF)
         return 0;
     const ATOM atom = wm.nextAtom++;
-    wm.classes[key] = {atom, windowClass->lpfnWndProc, windowClass->style};
+    wm.classes[key] = {atom, windowClass->lpfnWndProc, windowClass->style, windowClass->hIcon};
     return atom;
 }
 
@@ -126,6 +128,13 @@ HWND CreateWindowExW(std::uint32_t exStyle, const wchar_t* className, const wcha
     window.visible = (style & 0x10000000u) != 0; // WS_VISIBLE
     const std::uintptr_t handle = plat::detail::NewHandleValue();
     wm.windows.emplace(handle, std::move(window));
+    // The desktop shows the program's window with its class's icon, when
+    // the program carries one (resources.h).
+    if (const auto* icon = plat::detail::IconPicture(entry->second.icon); icon != nullptr) {
+        wm.shownIcon = entry->second.icon;
+        plat::detail::ActiveBackend().ShowIcon(icon->argb.get(), static_cast<int>(icon->width),
+                                               static_cast<int>(icon->height));
+    }
     return plat::detail::MakeHandle<HWND>(handle);
 }
 
@@ -202,12 +211,6 @@ bool ValidateRect(HWND window, const tagRECT*)
     return true;
 }
 
-HICON LoadIconW(HINSTANCE, const wchar_t*)
-{
-    // Icons are never drawn; any request gets the one stand-in icon.
-    return plat::detail::MakeHandle<HICON>(0x7E000010u);
-}
-
 HCURSOR LoadCursorW(HINSTANCE, const wchar_t*) { return plat::detail::MakeHandle<HCURSOR>(0x7E000020u); }
 
 HINSTANCE GetModuleHandleW(const wchar_t*) { return plat::detail::MakeHandle<HINSTANCE>(0x00400000u); }
@@ -215,6 +218,20 @@ HINSTANCE GetModuleHandleW(const wchar_t*) { return plat::detail::MakeHandle<HIN
 namespace plat {
 
 int RepaintRequests() { return detail::Windows().repaintRequests; }
+
+std::vector<std::uint32_t> DesktopIcon(int* width, int* height)
+{
+    const auto* icon = detail::IconPicture(detail::Windows().shownIcon);
+    const int w = icon != nullptr ? static_cast<int>(icon->width) : 0;
+    const int h = icon != nullptr ? static_cast<int>(icon->height) : 0;
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+    if (icon == nullptr)
+        return {};
+    return {icon->argb.get(), icon->argb.get() + static_cast<std::size_t>(w) * h};
+}
 
 void InjectKey(WPARAM key) { detail::PostInputMessage(WM_KEYDOWN, key, 0); }
 

@@ -19,6 +19,7 @@ struct WindowClass {
     ATOM atom = 0;
     WNDPROC procedure = nullptr;
     UINT style = 0;
+    HICON icon = nullptr;
 };
 
 struct Window {
@@ -45,6 +46,9 @@ struct WindowManager {
     std::uintptr_t lastPainted = 0;
     int repaintRequests = 0;
     POINT cursor = {0, 0};
+    // The class icon of the latest window created with one from the
+    // program's resources: what the desktop shows for the program.
+    HICON shownIcon = nullptr;
 };
 
 // The state; the first use configures the platform.

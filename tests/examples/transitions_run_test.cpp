@@ -222,6 +222,33 @@ TEST_F(TransitionsRun, EndsOnTheActionKeyOrATapOnly)
 
 // Without --resources the pictures come from "Resources" in the install
 // folder that the registry names, as the demos find theirs.
+// With an eased curve every transition starts and ends on the frames of the
+// linear run (the README's strips); the frames between them move otherwise.
+TEST_F(TransitionsRun, EasingKeepsTheEndsAndMovesTheMiddle)
+{
+    const RunResult run =
+        RunShowcase({"--resources", Resources(), "--strip", strips.string(), "--easing", "ease-in"}, Registry());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const int w = 240;
+    for (const std::string& name : kStripNames) {
+        SCOPED_TRACE(name);
+        const Picture eased = ReadPng((strips / ("transitions-" + name + ".png")).string());
+        const Picture linear = ReadPng(std::string(VELT_README_IMAGES) + "/transitions-" + name + ".png");
+        ASSERT_EQ(eased.width, linear.width);
+        ASSERT_EQ(eased.height, linear.height);
+        auto differing = [&](int frame) {
+            int n = 0;
+            for (int y = 0; y < eased.height; ++y)
+                for (int x = frame * (w + kGap); x < frame * (w + kGap) + w; ++x)
+                    n += eased.At(x, y) != linear.At(x, y);
+            return n;
+        };
+        EXPECT_EQ(differing(0), 0);
+        EXPECT_EQ(differing(kFrames - 1), 0);
+        EXPECT_GT(differing(2), 0);
+    }
+}
+
 TEST_F(TransitionsRun, FindsThePicturesThroughTheRegistry)
 {
     const std::string savedRegistry = plat::RegistryFile();
@@ -270,6 +297,8 @@ TEST_F(TransitionsRun, BadOptionsEndWithTwo)
         {"--screen", "240by320"},
         {"--orientation", "3"},
         {"--resources"},
+        {"--easing", "bounce"},
+        {"--easing"},
         {"--bogus", "1"},
         {"stray"},
     };

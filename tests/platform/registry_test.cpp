@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -180,6 +182,74 @@ TEST_F(RegistryTest, UnwritableLocationFailsCleanly)
     EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\X", &key), ERROR_SUCCESS);
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\X", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace
+
+namespace {
+
+// Sets VELT_SYSTEM_REGISTRY for the length of a test and puts back what was
+// there.
+class SystemDefaults {
+public:
+    explicit SystemDefaults(const std::string& file)
+    {
+        const char* old = std::getenv("VELT_SYSTEM_REGISTRY");
+        if (old != nullptr)
+            saved_ = old;
+        ::setenv("VELT_SYSTEM_REGISTRY", file.c_str(), 1);
+    }
+    ~SystemDefaults()
+    {
+        if (saved_)
+            ::setenv("VELT_SYSTEM_REGISTRY", saved_->c_str(), 1);
+        else
+            ::unsetenv("VELT_SYSTEM_REGISTRY");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// The system-wide defaults lie beneath the user's values: read where the
+// user has none, never written to, and uncovered again when the user's own
+// value goes.
+TEST_F(RegistryTest, SystemDefaultsBeneathTheUsersValues)
+{
+    const fs::path system = folder / "etc" / "registry";
+    fs::create_directories(system.parent_path());
+    std::ofstream(system, std::ios::binary) << "[Software\\Talvero\\VELT]\nVELT_PATH=\\usr\\share\\velt\\demos\n"
+                                            << "[Software\\Microsoft\\Today]\nWall=stwater\n";
+    const std::string systemBefore = [&] {
+        std::ifstream in(system, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }();
+    SystemDefaults defaults(system.string());
+
+    EXPECT_EQ(Query(L"Software\\Talvero\\VELT\\", L"VELT_PATH"), L"\\usr\\share\\velt\\demos");
+    EXPECT_FALSE(fs::exists(file)); // reading writes nothing
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Talvero\\VELT", &key), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(file)); // the key is there already, beneath
+    ASSERT_EQ(RegSetValueExW(key, L"VELT_PATH", REG_SZ, L"\\home\\me\\demos"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(L"Software\\Talvero\\VELT\\", L"VELT_PATH"), L"\\home\\me\\demos");
+    EXPECT_EQ(Query(L"Software\\Microsoft\\Today", L"Wall"), L"stwater");
+    EXPECT_EQ(RegDeleteValueW(key, L"VELT_PATH"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(L"Software\\Talvero\\VELT\\", L"VELT_PATH"), L"\\usr\\share\\velt\\demos");
+    // A value only the defaults have is not the user's to delete.
+    EXPECT_EQ(RegDeleteValueW(key, L"VELT_PATH"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+
+    std::ifstream in(system, std::ios::binary);
+    std::stringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), systemBefore);
+
+    SystemDefaults none("");
+    EXPECT_EQ(Query(L"Software\\Microsoft\\Today", L"Wall"), L"<error 2>");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform_fixture.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,87 @@ TEST_F(WindowManagerTest, ConfigurationClearsWindowsAndQueue)
     EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
     EXPECT_NE(Register(L"Pellion"), 0) << "classes start afresh too";
     EXPECT_TRUE(seen.empty()) << "no procedure runs for a reset";
+}
+
+} // namespace
+
+namespace {
+
+// A picture file's bytes, kept for the rest of the run as a program's
+// resources are.
+const std::vector<std::uint8_t>& PictureFile(const std::vector<std::uint16_t>& pixels, int width, int height)
+{
+    static std::vector<std::vector<std::uint8_t>> kept;
+    const std::string path = ::testing::TempDir() + "velt-icon-test.png";
+    EXPECT_TRUE(plat::WritePng(path, pixels.data(), width, height));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::vector<std::uint8_t> bytes;
+    if (file != nullptr) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+    kept.push_back(std::move(bytes));
+    return kept.back();
+}
+
+// A program's icon resource: refused for bad arguments and taken numbers,
+// loaded as one handle, and shown for the window of a class that has it;
+// an unknown number gets the stand-in, which the desktop does not show, and
+// so does a resource that is no picture.
+TEST_F(WindowManagerTest, ProgramIconResource)
+{
+    const auto& file = PictureFile({0x0000, 0xFFFF, 0x0000, 0xFFFF, 0xFFFF, 0x0000}, 3, 2);
+    const std::uint8_t junk[] = {1, 2, 3, 4};
+    EXPECT_FALSE(AddIconResource(0, file.data(), file.size()));
+    EXPECT_FALSE(AddIconResource(0x10000, file.data(), file.size()));
+    EXPECT_FALSE(AddIconResource(7101, nullptr, file.size()));
+    EXPECT_FALSE(AddIconResource(7101, file.data(), 0));
+    ASSERT_TRUE(AddIconResource(7101, file.data(), file.size()));
+    EXPECT_FALSE(AddIconResource(7101, junk, sizeof junk));
+    ASSERT_TRUE(AddIconResource(7102, junk, sizeof junk));
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(7101));
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(instance, MAKEINTRESOURCEW(7101)), icon);
+    EXPECT_NE(LoadIconW(instance, MAKEINTRESOURCEW(7103)), icon);
+
+    struct Case {
+        const wchar_t* className;
+        HICON icon;
+        int width, height;
+    };
+    const Case cases[] = {
+        {L"NoIcon", nullptr, 0, 0},
+        {L"StandIn", LoadIconW(instance, MAKEINTRESOURCEW(7103)), 0, 0},
+        {L"Junk", LoadIconW(instance, MAKEINTRESOURCEW(7102)), 0, 0},
+        {L"Carried", icon, 3, 2},
+    };
+    for (const Case& k : cases) {
+        plat::ConfigureDisplay(velt_test::Layout(240, 320));
+        WNDCLASSW c = {};
+        c.lpfnWndProc = RecordingProcedure;
+        c.hInstance = instance;
+        c.hIcon = k.icon;
+        c.lpszClassName = k.className;
+        ASSERT_NE(RegisterClassW(&c), 0);
+        int width = -1, height = -1;
+        EXPECT_TRUE(plat::DesktopIcon(&width, &height).empty());
+        ASSERT_NE(Create(k.className), nullptr);
+        const auto shown = plat::DesktopIcon(&width, &height);
+        EXPECT_EQ(width, k.width);
+        EXPECT_EQ(height, k.height);
+        if (k.width != 0) {
+            const std::vector<std::uint32_t> want = {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u,
+                                                     0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
+            EXPECT_EQ(shown, want);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
 }
 
 } // namespace
