@@ -1,6 +1,6 @@
 // The stretching workers: an image, or a rectangle of it, scaled to a
 // destination width and height by nearest-pixel sampling with the integer
-// stepping rule (stretch_stepping.h), and the box-bounded variant that the
+// stepping rule (stepper.h), and the box-bounded variant that the
 // nine-slice frames use for their edges and centre.
 //
 // Placement: x' and y' are the position plus the window origin. A rectangle
@@ -29,7 +29,7 @@
 #include "blit/blit_loops.h"
 #include "blit/blit_rules.h"
 #include "blit/gather_rows.h"
-#include "blit/stretch_stepping.h"
+#include "blit/stepper.h"
 #include "core/context.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // targets with canaries after the span. Source rows have exactly their
 // length, so a window read past the row shows in the sanitizer build.
 #include "blit/gather_rows.h"
-#include "blit/stretch_stepping.h"
+#include "blit/stepper.h"
 #include "speed/simd_sets.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// The integer stepping rule of the stretching workers.
+// The integer stepping rule of the stretching workers and the trapezoids of
+// the 3D transitions.
 //
 // An accumulator starts at 0; each step adds the source size S and then,
 // while the accumulator is greater than the destination size D, takes D off
@@ -10,7 +11,9 @@
 //
 // Stepper follows the same positions but keeps the quotient and remainder of
 // n * S - 1 by D, so a step is one addition and one comparison whatever the
-// ratio (the literal reduction loop runs S / D times when shrinking).
+// ratio (the literal reduction loop runs S / D times when shrinking), and
+// Advance(n) passes over n steps at once, so that clipped rows and pixels
+// are not walked.
 #pragma once
 
 #include <cstdint>
@@ -33,25 +36,32 @@ public:
 
     // Positions counted from `start`, for S source pixels over D > 0
     // destination pixels, as if `skipped` steps had already been taken.
-    // The products stay below 2^62 for sizes that fit in 32 bits.
-    Stepper(std::int64_t start, std::int64_t S, std::int64_t D, std::int64_t skipped) : d_(D)
+    // With `lead` the accumulator starts at lead >= 0 instead of 0, so that
+    // after n >= 1 steps the position has moved floor((n * S + lead - 1) / D)
+    // places. Products are taken in 128 bits: a trapezoid's sizes are
+    // differences of 32-bit values, and their products with a step count
+    // can pass 2^63.
+    Stepper(std::int64_t start, std::int64_t S, std::int64_t D, std::int64_t skipped, std::int64_t lead = 0) : d_(D)
     {
-        if (S <= 0) {
+        if (S <= 0 && lead <= 0) {
             position_ = start;
             return;
         }
-        quotient_ = S / D;
-        remainder_ = S % D;
-        // Floor division of skipped * S - 1, which is -1 when nothing was
-        // skipped: the position then sits one place before `start` and the
-        // remainder at D - 1, so that the first step lands where the rule says.
-        const std::int64_t t = skipped * S - 1;
+        if (S > 0) {
+            quotient_ = S / D;
+            remainder_ = S % D;
+        }
+        // Floor division of skipped * S + lead - 1, which is -1 when nothing
+        // was skipped from a zero accumulator: the position then sits one
+        // place before `start` and the remainder at D - 1, so that the first
+        // step lands where the rule says.
+        const Wide t = static_cast<Wide>(skipped) * (S > 0 ? S : 0) + lead - 1;
         if (t < 0) {
             position_ = start - 1;
             error_ = D - 1;
         } else {
-            position_ = start + t / D;
-            error_ = t % D;
+            position_ = start + static_cast<std::int64_t>(t / D);
+            error_ = static_cast<std::int64_t>(t % D);
         }
     }
 
@@ -67,7 +77,22 @@ public:
         return position_;
     }
 
+    // Takes n >= 0 steps at once.
+    void Advance(std::int64_t n)
+    {
+        if (n <= 0)
+            return;
+        const Wide e = static_cast<Wide>(error_) + static_cast<Wide>(n) * remainder_;
+        position_ += n * quotient_ + static_cast<std::int64_t>(e / d_);
+        error_ = static_cast<std::int64_t>(e % d_);
+    }
+
+    // The position after the steps taken or skipped so far, at least one.
+    std::int64_t Position() const { return position_; }
+
 private:
+    __extension__ using Wide = __int128;
+
     std::int64_t d_ = 1;
     std::int64_t quotient_ = 0;
     std::int64_t remainder_ = 0;
