@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         fx_impl::BuildTables();
-        fast_ = fx_impl::BlendRowsFor(GetParam());
+        fast_ = fx_impl::KernelsFor(GetParam())->blendRows;
         ASSERT_NE(fast_, nullptr);
     }
     const BlendRowKernels& plain_ = fx_impl::plain::kBlendRows;

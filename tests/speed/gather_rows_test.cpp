@@ -23,7 +23,7 @@ class GatherRowsTest : public ::testing::TestWithParam<Simd> {};
 
 TEST_P(GatherRowsTest, StretchedRowsMatchTableLoop)
 {
-    const fx_impl::GatherRowKernels* fast = fx_impl::GatherRowsFor(GetParam());
+    const fx_impl::GatherRowKernels* fast = fx_impl::KernelsFor(GetParam())->gatherRows;
     ASSERT_NE(fast, nullptr);
     std::mt19937 rng(31337);
     for (int sourceW = 1; sourceW <= 80; ++sourceW) {

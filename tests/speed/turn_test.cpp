@@ -46,7 +46,7 @@ void CompareTurn(fx_impl::TurnFunction fast, int pitch, int x0, int y0, int w, i
 
 TEST_P(TurnTest, EverySizeUpTo40MatchesPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     ASSERT_NE(fast, nullptr);
     std::mt19937 rng(77);
     for (int yStep : {1, -1}) {
@@ -62,7 +62,7 @@ TEST_P(TurnTest, EverySizeUpTo40MatchesPlainWalk)
 
 TEST_P(TurnTest, WholeFramesMatchPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     std::mt19937 rng(78);
     for (int yStep : {1, -1}) {
         CompareTurn(fast, 320, 0, 0, 320, 240, yStep, rng);
@@ -74,7 +74,7 @@ TEST_P(TurnTest, WholeFramesMatchPlainWalk)
 // A step that no screen layout has is still served, by the plain walk.
 TEST_P(TurnTest, OtherRowStepsFallBackToPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     std::mt19937 rng(79);
     std::vector<std::uint16_t> source(16 * 16);
     for (auto& p : source) {
@@ -88,7 +88,7 @@ TEST_P(TurnTest, OtherRowStepsFallBackToPlainWalk)
 
 TEST_P(TurnTest, EmptyRectanglesWriteNothing)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     const std::vector<std::uint16_t> source(64, 7);
     std::vector<std::uint16_t> target(64, 1);
     fast(source.data(), 8, target.data() + 32, -8, 1, 0, 8);
