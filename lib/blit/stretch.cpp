@@ -115,20 +115,16 @@ bool PlaceStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std:
     if (context.drawTarget == nullptr || !SourceIsReadable(image, sx, sy, sw, sh) || w <= 0 || h <= 0) {
         return false;
     }
-    const tagRECT& clip = context.clipRect;
     const std::int64_t px = x + context.windowRect.left;
     const std::int64_t py = y + context.windowRect.top;
-    if (px > clip.right || py > clip.bottom || px + w < clip.left || py + h < clip.top) {
+    const Rect visible = Intersect(RectAt(px, py, w, h), FromRECT(context.clipRect));
+    if (visible.Empty()) {
         return false;
     }
-
-    const std::int64_t left = std::max<std::int64_t>(px, clip.left);
-    const std::int64_t top = std::max<std::int64_t>(py, clip.top);
-    const std::int64_t visibleW = std::min<std::int64_t>(px + w, clip.right) - left;
-    const std::int64_t visibleH = std::min<std::int64_t>(py + h, clip.bottom) - top;
-    if (visibleW <= 0 || visibleH <= 0) {
-        return false;
-    }
+    const std::int64_t left = visible.Left();
+    const std::int64_t top = visible.Top();
+    const std::int64_t visibleW = visible.Width();
+    const std::int64_t visibleH = visible.Height();
     // Stepping over the cut-off part moves the start; its remainder is
     // dropped and the visible part starts a fresh accumulator.
     const std::int64_t columnStart = sx + blit::StepsMoved(left - px, sw, w);
@@ -165,24 +161,17 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
     const std::int64_t originY = context.windowRect.top;
     const std::int64_t px = x + originX;
     const std::int64_t py = y + originY;
-    const std::int64_t boxLeft = std::max<std::int64_t>(bx + originX, 0);
-    const std::int64_t boxTop = std::max<std::int64_t>(by + originY, 0);
-    const std::int64_t boxRight = std::min<std::int64_t>(bx + originX + bw, context.screenWidth);
-    const std::int64_t boxBottom = std::min<std::int64_t>(by + originY + bh, context.screenHeight);
-
-    // Destination rows [skipRows, rowLimit) and columns [skipColumns,
-    // columnLimit) fall inside the box.
-    const std::int64_t rowLimit = std::min(h, boxBottom - py);
-    const std::int64_t columnLimit = std::min(w, boxRight - px);
-    const std::int64_t skipRows = std::max<std::int64_t>(boxTop - py, 0);
-    const std::int64_t skipColumns = std::max<std::int64_t>(boxLeft - px, 0);
-    if (rowLimit <= skipRows || columnLimit <= skipColumns) {
+    const Rect box = Intersect(RectAt(bx + originX, by + originY, bw, bh), ScreenArea());
+    const Rect drawn = Intersect(RectAt(px, py, w, h), box);
+    if (drawn.Empty()) {
         return false;
     }
 
     // The skipped rows and columns are stepped through, not jumped over:
     // the steppers start as if they had taken those steps.
-    const std::int64_t drawnW = columnLimit - skipColumns;
+    const std::int64_t skipRows = drawn.Top() - py;
+    const std::int64_t skipColumns = drawn.Left() - px;
+    const std::int64_t drawnW = drawn.Width();
     const SampledColumns sampled = SampleColumns(Stepper(sx, sw, w, skipColumns), drawnW, image.width);
     out = SampledRect{TargetAt(px + skipColumns, py + skipRows),
                       context.screenWidth,
@@ -193,7 +182,7 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
                       sampled.blocks,
                       sw == w,
                       static_cast<std::int32_t>(drawnW),
-                      static_cast<std::int32_t>(rowLimit - skipRows),
+                      static_cast<std::int32_t>(drawn.Height()),
                       Stepper(sy, sh, h, skipRows)};
     return true;
 }

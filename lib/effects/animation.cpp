@@ -1,6 +1,8 @@
 #include "effects/animation.h"
 
 #include "blit/blit.h"
+#include "blit/fill.h"
+#include "core/present.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,14 +64,7 @@ bool HasPixels(const fx::Image& image)
 
 void PresentArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
-    const auto& c = context;
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(x + w, c.screenWidth);
-    const std::int64_t y1 = std::min<std::int64_t>(y + h, c.screenHeight);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    fx::Flip(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    PresentRect(Intersect(RectAt(x, y, w, h), ScreenArea()));
 }
 
 void RequestRepaint()
@@ -126,16 +121,11 @@ void DrawStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std::
 void FillArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, unsigned short colour, int level)
 {
     const auto& c = context;
+    if (c.backBuffer == nullptr)
+        return;
     // The colour fill knows no clip rectangle; only the back buffer's edges
     // bound it.
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(x + w, c.screenWidth);
-    const std::int64_t y1 = std::min<std::int64_t>(y + h, c.screenHeight);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    fx::FillColor(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
-                  colour, std::clamp(level, 0, 32), 0x2);
+    FillRect(c.backBuffer, c.screenWidth, Intersect(RectAt(x, y, w, h), ScreenArea()), colour, level);
 }
 
 } // namespace fx_impl

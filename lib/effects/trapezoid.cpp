@@ -37,22 +37,9 @@ private:
 };
 
 // The clip rectangle, also cut to the back buffer.
-struct Bounds {
-    std::int64_t left;
-    std::int64_t top;
-    std::int64_t right;
-    std::int64_t bottom;
-
-    bool HasColumn(std::int64_t x) const { return x >= left && x < right; }
-    bool HasRow(std::int64_t y) const { return y >= top && y < bottom; }
-};
-
-Bounds DrawBounds()
+Rect DrawBounds()
 {
-    const auto& c = context;
-    return {std::max<std::int64_t>(c.clipRect.left, 0), std::max<std::int64_t>(c.clipRect.top, 0),
-            std::min<std::int64_t>(c.clipRect.right, c.screenWidth),
-            std::min<std::int64_t>(c.clipRect.bottom, c.screenHeight)};
+    return Intersect(FromRECT(context.clipRect), ScreenArea());
 }
 
 bool CanDraw(const fx::Image& image)
@@ -72,7 +59,7 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
 {
     if (rowCount <= 0 || !CanDraw(image))
         return;
-    const Bounds clip = DrawBounds();
+    const Rect clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
     const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = rowCount;
@@ -85,8 +72,8 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
     Stepper sourceRow(firstSourceRow, static_cast<std::int64_t>(endSourceRow) - firstSourceRow, n, 0);
     SizeChange widthChange(dW, n);
 
-    const std::int64_t rowsToSkip = topY < clip.top ? clip.top - topY : 0;
-    const std::int64_t rowsToDraw = topY + n < clip.bottom ? n : clip.bottom - topY;
+    const std::int64_t rowsToSkip = topY < clip.Top() ? clip.Top() - topY : 0;
+    const std::int64_t rowsToDraw = topY + n < clip.Bottom() ? n : clip.Bottom() - topY;
     const std::int64_t rowEnd = std::min(n, rowsToDraw);
     const std::int64_t rowStart = std::min(rowsToSkip, std::max<std::int64_t>(rowEnd, 0));
     sourceRow.Advance(rowStart);
@@ -104,11 +91,11 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
 
         const std::int64_t w = topWidth + change;
         const std::int64_t xL = leftStart - (change >> 1);
-        const std::int64_t leftCut = xL < clip.left ? clip.left - xL : 0;
-        const std::int64_t visible = xL + w < clip.right ? w : clip.right - xL;
+        const std::int64_t leftCut = xL < clip.Left() ? clip.Left() - xL : 0;
+        const std::int64_t visible = xL + w < clip.Right() ? w : clip.Right() - xL;
         if (leftCut == 0 && visible - 1 <= 0)
             continue;
-        if (leftCut == 0 && clip.HasColumn(xL - 1))
+        if (leftCut == 0 && clip.columns.Contains(xL - 1))
             row[xL - 1] = Mix(half, src[0], row[xL - 1]);
 
         const std::int64_t lastInner = visible - 2;
@@ -145,9 +132,9 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
             k = column.Position();
         }
         const std::int64_t endAt = xL + lastInner;
-        if (clip.HasColumn(endAt))
+        if (clip.columns.Contains(endAt))
             row[endAt] = Mix(half, src[k], src[k > 0 ? k - 1 : 0]);
-        if (clip.HasColumn(endAt + 1))
+        if (clip.columns.Contains(endAt + 1))
             row[endAt + 1] = Mix(half, src[k], row[endAt + 1]);
     }
 }
@@ -158,7 +145,7 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
 {
     if (columnCount <= 0 || !CanDraw(image))
         return;
-    const Bounds clip = DrawBounds();
+    const Rect clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
     const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = columnCount;
@@ -183,8 +170,8 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
     Stepper sourceColumn(firstSourceColumn, static_cast<std::int64_t>(endSourceColumn) - firstSourceColumn, n, 0);
     SizeChange heightChange(dH, n);
 
-    const std::int64_t columnsToSkip = leftX < clip.left ? clip.left - leftX : 0;
-    const std::int64_t columnsToDraw = leftX + n < clip.right ? n : clip.right - leftX;
+    const std::int64_t columnsToSkip = leftX < clip.Left() ? clip.Left() - leftX : 0;
+    const std::int64_t columnsToDraw = leftX + n < clip.Right() ? n : clip.Right() - leftX;
     const std::int64_t columnEnd = std::min(n, columnsToDraw);
     const std::int64_t columnStart = std::min(columnsToSkip, std::max<std::int64_t>(columnEnd, 0));
     sourceColumn.Advance(columnStart);
@@ -199,8 +186,8 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
         const std::int64_t change = heightChange.Next();
         const std::int64_t h = startHeight + 2 * change;
         const std::int64_t yT = topStart - change;
-        const std::int64_t topCut = yT < clip.top ? clip.top - yT : 0;
-        const std::int64_t visible = yT + h < clip.bottom ? h : clip.bottom - yT;
+        const std::int64_t topCut = yT < clip.Top() ? clip.Top() - yT : 0;
+        const std::int64_t visible = yT + h < clip.Bottom() ? h : clip.Bottom() - yT;
         if (visible <= 0)
             continue;
         const std::int64_t srcColumn = std::clamp<std::int64_t>(sourceX, 0, sourceWidth - 1);
@@ -244,7 +231,7 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
         // visible >= 1 steps taken or passed over.
         const std::int64_t p = std::min(rowStep.Position(), lastRow);
         const std::int64_t endAt = yT + visible;
-        if (clip.HasRow(endAt)) {
+        if (clip.rows.Contains(endAt)) {
             unsigned short& target = back[endAt * pitch + x];
             target = Mix(half, target, src[p * sourceWidth]);
         }
