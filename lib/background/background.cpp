@@ -49,8 +49,7 @@ void DrawBackground(int x, int y, int w, int h)
     // reaching past it must not read beyond its pixels.
     const std::int64_t backdropLeft = c.windowRect.left;
     const std::int64_t backdropTop = c.windowRect.top;
-    const fx_impl::Rect asked =
-        fx_impl::RectAt(std::int64_t{x} + backdropLeft, std::int64_t{y} + backdropTop, w, h);
+    const fx_impl::Rect asked = fx_impl::RectAt(std::int64_t{x} + backdropLeft, std::int64_t{y} + backdropTop, w, h);
     const fx_impl::Rect area =
         fx_impl::Intersect(fx_impl::Intersect(asked, fx_impl::ScreenArea()),
                            fx_impl::RectAt(backdropLeft, backdropTop, backdrop.width, backdrop.height));

@@ -150,7 +150,8 @@ void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int
     if (target == nullptr) {
         return;
     }
-    const fx_impl::Rect area = fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
+    const fx_impl::Rect area =
+        fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
     fx_impl::FillRect(target, c.screenWidth, fx_impl::Intersect(area, fx_impl::ScreenArea()), colour, level);
 }
 
@@ -167,7 +168,8 @@ void FillColor(Image& image, int x, int y, int w, int h, unsigned short colour)
     if (!fx_impl::context.initialised || ImagePixels(image) == 0) {
         return;
     }
-    const fx_impl::Rect area = fx_impl::Intersect(fx_impl::RectAt(x, y, w, h), fx_impl::RectAt(0, 0, image.width, image.height));
+    const fx_impl::Rect area =
+        fx_impl::Intersect(fx_impl::RectAt(x, y, w, h), fx_impl::RectAt(0, 0, image.width, image.height));
     FillRows(image.pixels, image.width, area, StoreColour{colour});
 }
 

@@ -20,15 +20,20 @@
 
 namespace fx_impl::blit {
 
-// Places moved by the first n steps.
+// Places moved by the first n steps. The product is taken in 128 bits: a
+// placement's sizes and offsets are 64-bit.
 inline std::int64_t StepsMoved(std::int64_t n, std::int64_t S, std::int64_t D)
 {
-    return n >= 1 && S > 0 ? (n * S - 1) / D : 0;
+    __extension__ using Wide = __int128;
+    return n >= 1 && S > 0 ? static_cast<std::int64_t>((static_cast<Wide>(n) * S - 1) / D) : 0;
 }
 
 // 1 plus the places moved by n steps: how many source pixels n destination
 // pixels cover, at least 1.
-inline std::int64_t SpanOf(std::int64_t n, std::int64_t S, std::int64_t D) { return 1 + StepsMoved(n, S, D); }
+inline std::int64_t SpanOf(std::int64_t n, std::int64_t S, std::int64_t D)
+{
+    return 1 + StepsMoved(n, S, D);
+}
 
 class Stepper {
 public:

@@ -150,9 +150,9 @@ bool PlaceStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std:
 // The exact mapping of an uncut stretch, drawn only inside the box
 // (bx, by, bw, bh); the clip rectangle is not consulted. The box is cut to
 // the screen first, so that no box can lead the writes outside the target.
-bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh, std::int64_t bx, std::int64_t by,
-                std::int64_t bw, std::int64_t bh, SampledRect& out)
+bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t sx,
+                std::int64_t sy, std::int64_t sw, std::int64_t sh, std::int64_t bx, std::int64_t by, std::int64_t bw,
+                std::int64_t bh, SampledRect& out)
 {
     if (context.drawTarget == nullptr || !SourceIsReadable(image, sx, sy, sw, sh) || w <= 0 || h <= 0) {
         return false;
@@ -188,7 +188,8 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
 }
 
 template <class Rule>
-void Stretch(const Rule& rule, const fx::Image& image, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
+void Stretch(const Rule& rule, const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+             std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     SampledRect rect;
     if (PlaceStretched(image, x, y, w, h, sx, sy, sw, sh, rect)) {
@@ -197,19 +198,20 @@ void Stretch(const Rule& rule, const fx::Image& image, int x, int y, int w, int 
 }
 
 template <class Rule>
-void StretchWhole(const Rule& rule, const fx::Image& image, int x, int y, int w, int h)
+void StretchWhole(const Rule& rule, const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w,
+                  std::int64_t h)
 {
     Stretch(rule, image, x, y, w, h, 0, 0, image.width, image.height);
 }
 
 } // namespace
 
-void StretchOpaque(const fx::Image& image, int x, int y, int w, int h)
+void StretchOpaque(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
     StretchWhole(CopyRule{}, image, x, y, w, h);
 }
 
-void StretchAlphaPlane(const fx::Image& image, int x, int y, int w, int h)
+void StretchAlphaPlane(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
     if (image.alpha == nullptr) {
         StretchWhole(CopyRule{}, image, x, y, w, h);
@@ -218,12 +220,14 @@ void StretchAlphaPlane(const fx::Image& image, int x, int y, int w, int h)
     }
 }
 
-void StretchConstAlpha(const fx::Image& image, int x, int y, int w, int h, int level)
+void StretchConstAlpha(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                       int level)
 {
     StretchWhole(LevelRule(level), image, x, y, w, h);
 }
 
-void StretchAlphaPlaneConst(const fx::Image& image, int x, int y, int w, int h, int level)
+void StretchAlphaPlaneConst(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                            int level)
 {
     if (image.alpha == nullptr) {
         StretchWhole(LevelRule(level), image, x, y, w, h);
@@ -232,14 +236,14 @@ void StretchAlphaPlaneConst(const fx::Image& image, int x, int y, int w, int h, 
     }
 }
 
-void StretchSubRectConst(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw,
-                         int sh)
+void StretchSubRectConst(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                         int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     Stretch(LevelRule(level), image, x, y, w, h, sx, sy, sw, sh);
 }
 
-void StretchSubRectAlpha(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw,
-                         int sh)
+void StretchSubRectAlpha(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                         int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     if (image.alpha == nullptr) {
         Stretch(LevelRule(level), image, x, y, w, h, sx, sy, sw, sh);
@@ -248,8 +252,9 @@ void StretchSubRectAlpha(const fx::Image& image, int x, int y, int w, int h, int
     }
 }
 
-void StretchSubRectAlphaBoxed(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy,
-                              int sw, int sh, int bx, int by, int bw, int bh)
+void StretchSubRectAlphaBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                              int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh,
+                              std::int64_t bx, std::int64_t by, std::int64_t bw, std::int64_t bh)
 {
     SampledRect rect;
     if (!PlaceBoxed(image, x, y, w, h, sx, sy, sw, sh, bx, by, bw, bh, rect)) {

@@ -18,12 +18,11 @@ void IntersectClip(const tagRECT& r)
         return;
     }
     // Inside the screen rectangle, so back in int.
-    c.clipRect = {static_cast<std::int32_t>(cut.Left()), static_cast<std::int32_t>(cut.Top()), static_cast<std::int32_t>(cut.Right()),
-                  static_cast<std::int32_t>(cut.Bottom())};
+    c.clipRect = {static_cast<std::int32_t>(cut.Left()), static_cast<std::int32_t>(cut.Top()),
+                  static_cast<std::int32_t>(cut.Right()), static_cast<std::int32_t>(cut.Bottom())};
 }
 
-void ClipPlacement(const fx::Image& image, Placement& placement, std::int64_t& columnOffset,
-                   std::int64_t& sourceOffset)
+void ClipPlacement(const fx::Image& image, Placement& placement, std::int64_t& columnOffset, std::int64_t& sourceOffset)
 {
     // The ends as they are, without the emptiness of a negative size taken
     // out: a placement wholly outside the clip rectangle keeps a size of 0

@@ -48,7 +48,10 @@ extern RenderContext context;
 
 // The logical screen, [0, screenWidth) x [0, screenHeight): what the back
 // buffer holds, and the bound of every write into it.
-inline Rect ScreenArea() { return {{0, context.screenWidth}, {0, context.screenHeight}}; }
+inline Rect ScreenArea()
+{
+    return {{0, context.screenWidth}, {0, context.screenHeight}};
+}
 
 // The off-screen surface of the given size, in video memory or else in
 // system memory; null when neither can be had.

@@ -44,7 +44,6 @@ struct GatherRowKernels {
 using TurnFunction = void (*)(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target,
                               std::int64_t xStep, std::int64_t yStep, std::int64_t width, std::int64_t height);
 
-
 struct PixelKernels {
     const BlendRowKernels* blendRows;
     const GatherRowKernels* gatherRows;
@@ -57,9 +56,18 @@ const PixelKernels* KernelsFor(Simd simd);
 // The kernels of the set in force, chosen on the first call.
 const PixelKernels& ChosenKernels();
 
-inline const BlendRowKernels& BlendRows() { return *ChosenKernels().blendRows; }
-inline const GatherRowKernels& GatherRows() { return *ChosenKernels().gatherRows; }
-inline TurnFunction ChosenTurn() { return ChosenKernels().turn; }
+inline const BlendRowKernels& BlendRows()
+{
+    return *ChosenKernels().blendRows;
+}
+inline const GatherRowKernels& GatherRows()
+{
+    return *ChosenKernels().gatherRows;
+}
+inline TurnFunction ChosenTurn()
+{
+    return ChosenKernels().turn;
+}
 
 // Each set's own loops, defined beside their plain versions.
 namespace plain {

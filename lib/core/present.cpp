@@ -52,7 +52,8 @@ void Flip(int x, int y, int w, int h)
         return;
     // The rectangle is cut to the screen: a part of it off the screen has
     // no pixels behind it in either buffer.
-    const fx_impl::Rect area = fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
+    const fx_impl::Rect area =
+        fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
     fx_impl::PresentRect(fx_impl::Intersect(area, fx_impl::ScreenArea()));
 }
 

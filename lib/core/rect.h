@@ -47,7 +47,10 @@ struct Rect {
 };
 
 // The w x h rectangle at (x, y); a size of zero or less is empty.
-inline Rect RectAt(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { return {Run(x, w), Run(y, h)}; }
+inline Rect RectAt(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
+{
+    return {Run(x, w), Run(y, h)};
+}
 
 inline Rect Intersect(const Rect& a, const Rect& b)
 {
@@ -59,6 +62,9 @@ inline Rect Offset(const Rect& r, std::int64_t dx, std::int64_t dy)
     return {{r.columns.begin + dx, r.columns.end + dx}, {r.rows.begin + dy, r.rows.end + dy}};
 }
 
-inline Rect FromRECT(const tagRECT& r) { return {{r.left, r.right}, {r.top, r.bottom}}; }
+inline Rect FromRECT(const tagRECT& r)
+{
+    return {{r.left, r.right}, {r.top, r.bottom}};
+}
 
 } // namespace fx_impl

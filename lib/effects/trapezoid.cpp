@@ -23,8 +23,7 @@ using blit::Stepper;
 class SizeChange {
 public:
     SizeChange(std::int64_t change, std::int64_t n)
-        : steps_(change > 0 ? Stepper(0, change, n, 0) : Stepper(0, -change, n, 0, 2 * n)),
-          sign_(change > 0 ? 1 : -1)
+        : steps_(change > 0 ? Stepper(0, change, n, 0) : Stepper(0, -change, n, 0, 2 * n)), sign_(change > 0 ? 1 : -1)
     {
     }
 

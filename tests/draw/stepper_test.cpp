@@ -35,8 +35,8 @@ struct Case {
 
 // Enlarging, copying, shrinking by whole and broken ratios, a source that
 // never moves, and the leads the shrinking trapezoid sizes start from (2D).
-constexpr Case kCases[] = {{1, 7, 0},  {3, 7, 0},  {7, 7, 0},  {15, 7, 0},  {14, 7, 0},  {0, 5, 0},
-                           {-3, 5, 0}, {0, 5, 10}, {1, 5, 10}, {5, 5, 10},  {13, 5, 10}, {239, 319, 0}};
+constexpr Case kCases[] = {{1, 7, 0},  {3, 7, 0},  {7, 7, 0},  {15, 7, 0}, {14, 7, 0},  {0, 5, 0},
+                           {-3, 5, 0}, {0, 5, 10}, {1, 5, 10}, {5, 5, 10}, {13, 5, 10}, {239, 319, 0}};
 
 TEST(Stepper, NextAndAdvanceLandWhereTheAccumulatorDoes)
 {
