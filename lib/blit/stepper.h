@@ -52,7 +52,14 @@ public:
             position_ = start;
             return;
         }
-        if (S > 0) {
+        // A trapezoid sets up a stepper per row: sizes within a factor of
+        // two of each other, the usual case, need no division.
+        if (S > 0 && S < D) {
+            remainder_ = S;
+        } else if (S >= D && S - D < D) {
+            quotient_ = 1;
+            remainder_ = S - D;
+        } else if (S > 0) {
             quotient_ = S / D;
             remainder_ = S % D;
         }
@@ -80,6 +87,29 @@ public:
             ++position_;
         }
         return position_;
+    }
+
+    // Takes n steps, handing visit(i, position) the position of step i. The
+    // state sits in locals for the length of the walk, so that a pixel loop
+    // around it keeps it in registers.
+    template <class Visit> void Walk(std::int64_t n, Visit&& visit)
+    {
+        std::int64_t error = error_;
+        std::int64_t position = position_;
+        const std::int64_t quotient = quotient_;
+        const std::int64_t remainder = remainder_;
+        const std::int64_t d = d_;
+        for (std::int64_t i = 0; i < n; ++i) {
+            error += remainder;
+            position += quotient;
+            if (error >= d) {
+                error -= d;
+                ++position;
+            }
+            visit(i, position);
+        }
+        error_ = error;
+        position_ = position;
     }
 
     // Takes n >= 0 steps at once.

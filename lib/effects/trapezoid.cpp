@@ -114,18 +114,16 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
                 std::uint16_t right[kRun];
                 for (std::int64_t l = first; l <= lastInner;) {
                     const std::int64_t count = std::min(kRun, lastInner + 1 - l);
-                    for (std::int64_t i = 0; i < count; ++i) {
-                        const std::int64_t at = column.Next();
+                    column.Walk(count, [&](std::int64_t i, std::int64_t at) {
                         dst[i] = src[at];
                         right[i] = src[at + 1];
-                    }
+                    });
                     mixes.level(dst, right, count, 16);
                     dst += count;
                     l += count;
                 }
             } else {
-                for (std::int64_t l = first; l <= lastInner; ++l)
-                    *dst++ = src[column.Next()];
+                column.Walk(lastInner + 1 - first, [&](std::int64_t i, std::int64_t at) { dst[i] = src[at]; });
             }
             // lastInner + 1 >= 1 steps taken or passed over.
             k = column.Position();
@@ -209,11 +207,11 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
             std::uint16_t above[kRun];
             for (std::int64_t r = first; r < visible;) {
                 const std::int64_t count = std::min(kRun, visible - r);
-                for (std::int64_t i = 0; i < count; ++i) {
-                    const std::int64_t p = std::min(rowStep.Next(), lastRow);
+                rowStep.Walk(count, [&](std::int64_t i, std::int64_t row) {
+                    const std::int64_t p = std::min(row, lastRow);
                     picked[i] = src[p * sourceWidth];
                     above[i] = src[(p > 0 ? p - 1 : 0) * sourceWidth];
-                }
+                });
                 mixes.level(picked, above, count, 16);
                 for (std::int64_t i = 0; i < count; ++i) {
                     *dst = picked[i];
