@@ -41,8 +41,11 @@ struct GatherRowKernels {
                          const GatherBlock* blocks, std::int32_t n);
 };
 
-using TurnFunction = void (*)(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target,
-                              std::int64_t xStep, std::int64_t yStep, std::int64_t width, std::int64_t height);
+// The quarter turn (core/present_turn.h); each set declares its own with
+// this type.
+using TurnLoop = void(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
+                      std::int64_t yStep, std::int64_t width, std::int64_t height);
+using TurnFunction = TurnLoop*;
 
 struct PixelKernels {
     const BlendRowKernels* blendRows;
@@ -56,30 +59,19 @@ const PixelKernels* KernelsFor(Simd simd);
 // The kernels of the set in force, chosen on the first call.
 const PixelKernels& ChosenKernels();
 
-inline const BlendRowKernels& BlendRows()
-{
-    return *ChosenKernels().blendRows;
-}
-inline const GatherRowKernels& GatherRows()
-{
-    return *ChosenKernels().gatherRows;
-}
-inline TurnFunction ChosenTurn()
-{
-    return ChosenKernels().turn;
-}
+inline const BlendRowKernels& BlendRows() { return *ChosenKernels().blendRows; }
+inline const GatherRowKernels& GatherRows() { return *ChosenKernels().gatherRows; }
+inline TurnFunction ChosenTurn() { return ChosenKernels().turn; }
 
 // Each set's own loops, defined beside their plain versions.
 namespace plain {
 extern const BlendRowKernels kBlendRows;
 extern const GatherRowKernels kGatherRows;
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
+TurnLoop Turn;
 } // namespace plain
 namespace sse2 {
 extern const BlendRowKernels kBlendRows;
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
+TurnLoop Turn;
 } // namespace sse2
 namespace avx2 {
 extern const BlendRowKernels kBlendRows;
@@ -88,8 +80,7 @@ extern const GatherRowKernels kGatherRows;
 namespace neon {
 extern const BlendRowKernels kBlendRows;
 extern const GatherRowKernels kGatherRows;
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
+TurnLoop Turn;
 } // namespace neon
 
 } // namespace fx_impl
