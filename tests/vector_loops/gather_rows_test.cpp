@@ -6,7 +6,7 @@
 // length, so a window read past the row shows in the sanitizer build.
 #include "blit/gather_rows.h"
 #include "blit/stepper.h"
-#include "speed/simd_sets.h"
+#include "vector_loops/simd_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(GatherBlocksTest, WindowsStayInsideTheRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FastSets, GatherRowsTest, ::testing::ValuesIn(speed_test::FastSets()), speed_test::SetName);
+INSTANTIATE_TEST_SUITE_P(FastSets, GatherRowsTest, ::testing::ValuesIn(vector_loops_test::FastSets()), vector_loops_test::SetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GatherRowsTest);
 
 } // namespace
