@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace fx_impl::blit {
 
@@ -25,7 +26,12 @@ namespace fx_impl::blit {
 inline std::int64_t StepsMoved(std::int64_t n, std::int64_t S, std::int64_t D)
 {
     __extension__ using Wide = __int128;
-    return n >= 1 && S > 0 ? static_cast<std::int64_t>((static_cast<Wide>(n) * S - 1) / D) : 0;
+    if (n < 1 || S <= 0)
+        return 0;
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(n, S, &product))
+        return (product - 1) / D;
+    return static_cast<std::int64_t>((static_cast<Wide>(n) * S - 1) / D);
 }
 
 // 1 plus the places moved by n steps: how many source pixels n destination
@@ -67,14 +73,23 @@ public:
         // was skipped from a zero accumulator: the position then sits one
         // place before `start` and the remainder at D - 1, so that the first
         // step lands where the rule says.
-        const Wide t = static_cast<Wide>(skipped) * (S > 0 ? S : 0) + lead - 1;
-        if (t < 0) {
-            position_ = start - 1;
-            error_ = D - 1;
-        } else {
-            position_ = start + static_cast<std::int64_t>(t / D);
-            error_ = static_cast<std::int64_t>(t % D);
+        // The 128-bit division only where the product needs it.
+        const std::int64_t step = S > 0 ? S : 0;
+        std::int64_t product = 0;
+        if (!__builtin_mul_overflow(skipped, step, &product) && product <= std::numeric_limits<std::int64_t>::max() - lead) {
+            const std::int64_t t = product + lead - 1;
+            if (t < 0) {
+                position_ = start - 1;
+                error_ = D - 1;
+            } else {
+                position_ = start + t / D;
+                error_ = t % D;
+            }
+            return;
         }
+        const Wide t = static_cast<Wide>(skipped) * step + lead - 1;
+        position_ = start + static_cast<std::int64_t>(t / D);
+        error_ = static_cast<std::int64_t>(t % D);
     }
 
     // Takes one step and returns the position it lands on.
