@@ -36,7 +36,7 @@ cmake -S "$root" -B "$build" -G Ninja \
 
 # The pixel code: colour arithmetic, drawing, fills and grabs, presenting,
 # and the fast loops against the plain ones.
-programs=(speed/velt_speed_tests draw/velt_draw_tests fill/velt_fill_tests foundation/velt_foundation_tests)
+programs=(vector_loops/velt_vector_loop_tests draw/velt_draw_tests fill/velt_fill_tests foundation/velt_foundation_tests)
 targets=()
 for p in "${programs[@]}"; do targets+=("$(basename "$p")"); done
 cmake --build "$build" -j2 --target "${targets[@]}"

@@ -44,25 +44,21 @@ void DrawBackground(int x, int y, int w, int h)
     const fx::Image& backdrop = c.background;
     if (!c.initialised || backdrop.pixels == nullptr || c.backBuffer == nullptr)
         return;
-    // In 64 bits: a position near the int limits plus the window origin or
-    // the size must not wrap onto the screen.
-    const std::int64_t left = static_cast<std::int64_t>(x) + c.windowRect.left;
-    const std::int64_t top = static_cast<std::int64_t>(y) + c.windowRect.top;
-    const std::int64_t right = left + w;
-    const std::int64_t bottom = top + h;
-    if (left > c.screenWidth || top > c.screenHeight || right < 0 || bottom < 0)
-        return;
     // Cut to the screen (not to the clip rectangle), and to the backdrop: in
     // window mode the backdrop covers only the window, and a rectangle
     // reaching past it must not read beyond its pixels.
     const std::int64_t backdropLeft = c.windowRect.left;
     const std::int64_t backdropTop = c.windowRect.top;
-    const std::int64_t x0 = std::max({left, std::int64_t{0}, backdropLeft});
-    const std::int64_t y0 = std::max({top, std::int64_t{0}, backdropTop});
-    const std::int64_t x1 = std::min({right, std::int64_t{c.screenWidth}, backdropLeft + backdrop.width});
-    const std::int64_t y1 = std::min({bottom, std::int64_t{c.screenHeight}, backdropTop + backdrop.height});
-    if (x0 >= x1 || y0 >= y1)
+    const fx_impl::Rect asked = fx_impl::RectAt(std::int64_t{x} + backdropLeft, std::int64_t{y} + backdropTop, w, h);
+    const fx_impl::Rect area =
+        fx_impl::Intersect(fx_impl::Intersect(asked, fx_impl::ScreenArea()),
+                           fx_impl::RectAt(backdropLeft, backdropTop, backdrop.width, backdrop.height));
+    if (area.Empty())
         return;
+    const std::int64_t x0 = area.Left();
+    const std::int64_t y0 = area.Top();
+    const std::int64_t x1 = area.Right();
+    const std::int64_t y1 = area.Bottom();
     // Each screen pixel takes the backdrop pixel at its own window position,
     // also where the rectangle was cut.
     const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(unsigned short);

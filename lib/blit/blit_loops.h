@@ -6,7 +6,7 @@
 
 #include "blit/blit_rules.h"
 #include "blit/gather_rows.h"
-#include "blit/stretch_stepping.h"
+#include "blit/stepper.h"
 
 #include <algorithm>
 #include <cstdint>

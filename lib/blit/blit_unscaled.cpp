@@ -75,8 +75,8 @@ bool PlaceUnscaled(const fx::Image& image, std::int64_t x, std::int64_t y, std::
     if (px < clip.left || py < clip.top || px + w > clip.right || py + h > clip.bottom) {
         // After the rejection above px lies in [left - w, right] and w is at
         // most the image width, so the placement fits the 32-bit record.
-        Placement placement{static_cast<std::int32_t>(px), static_cast<std::int32_t>(py),
-                            static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+        Placement placement{static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), static_cast<std::int32_t>(w),
+                            static_cast<std::int32_t>(h)};
         ClipPlacement(image, placement, columnOffset, sourceOffset);
         px = placement.x;
         py = placement.y;
@@ -108,17 +108,19 @@ void BlitRect(const Rule& rule, const fx::Image& image, std::int64_t x, std::int
     }
 }
 
-template <class Rule>
-void BlitWhole(const Rule& rule, const fx::Image& image, int x, int y)
+template <class Rule> void BlitWhole(const Rule& rule, const fx::Image& image, std::int64_t x, std::int64_t y)
 {
     BlitRect(rule, image, x, y, 0, 0, image.width, image.height);
 }
 
 } // namespace
 
-void BlitOpaque(const fx::Image& image, int x, int y) { BlitWhole(CopyRule{}, image, x, y); }
+void BlitOpaque(const fx::Image& image, std::int64_t x, std::int64_t y)
+{
+    BlitWhole(CopyRule{}, image, x, y);
+}
 
-void BlitAlphaPlane(const fx::Image& image, int x, int y)
+void BlitAlphaPlane(const fx::Image& image, std::int64_t x, std::int64_t y)
 {
     if (image.alpha == nullptr) {
         BlitWhole(CopyRule{}, image, x, y);
@@ -127,12 +129,12 @@ void BlitAlphaPlane(const fx::Image& image, int x, int y)
     }
 }
 
-void BlitConstAlpha(const fx::Image& image, int x, int y, int level)
+void BlitConstAlpha(const fx::Image& image, std::int64_t x, std::int64_t y, int level)
 {
     BlitWhole(LevelRule(level), image, x, y);
 }
 
-void BlitAlphaPlaneConst(const fx::Image& image, int x, int y, int level)
+void BlitAlphaPlaneConst(const fx::Image& image, std::int64_t x, std::int64_t y, int level)
 {
     if (image.alpha == nullptr) {
         BlitWhole(LevelRule(level), image, x, y);
@@ -141,18 +143,20 @@ void BlitAlphaPlaneConst(const fx::Image& image, int x, int y, int level)
     }
 }
 
-void BlitRows(const fx::Image& image, int x, int y, int firstRow, int endRow)
+void BlitRows(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t firstRow, std::int64_t endRow)
 {
     // An end before the first row gives a negative height: nothing.
-    BlitRect(CopyRule{}, image, x, y, 0, firstRow, image.width, std::int64_t{endRow} - firstRow);
+    BlitRect(CopyRule{}, image, x, y, 0, firstRow, image.width, endRow - firstRow);
 }
 
-void BlitColumns(const fx::Image& image, int x, int y, int firstColumn, int endColumn)
+void BlitColumns(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t firstColumn,
+                 std::int64_t endColumn)
 {
-    BlitRect(CopyRule{}, image, x, y, firstColumn, 0, std::int64_t{endColumn} - firstColumn, image.height);
+    BlitRect(CopyRule{}, image, x, y, firstColumn, 0, endColumn - firstColumn, image.height);
 }
 
-void BlitSubRectAlpha(int x, int y, int sx, int sy, int w, int h, int level, const fx::Image& image)
+void BlitSubRectAlpha(std::int64_t x, std::int64_t y, std::int64_t sx, std::int64_t sy, std::int64_t w, std::int64_t h,
+                      int level, const fx::Image& image)
 {
     if (image.alpha == nullptr) {
         BlitRect(LevelRule(level), image, x, y, sx, sy, w, h);

@@ -27,7 +27,8 @@ DrawSession::DrawSession(int flags)
     active_ = true;
     if (toBack || c.orientation == 0 || c.screenBuffer == nullptr)
         return;
-    if (!CurrentScreenLayout().valid) {
+    const ScreenLayout layout = CurrentScreenLayout();
+    if (!layout.valid) {
         active_ = false;
         return;
     }
@@ -35,7 +36,7 @@ DrawSession::DrawSession(int flags)
     shadow.resize(static_cast<std::size_t>(c.pixelCount));
     // The whole screen, not just the clip rectangle: the boxed frame pieces
     // are bounded by their box, which may reach past it.
-    ReadScreenRect(shadow.data(), 0, 0, c.screenWidth, c.screenHeight);
+    ReadScreenRect(layout, shadow.data(), c.screenWidth, 0, 0, c.screenWidth, c.screenHeight);
     c.drawTarget = shadow.data();
     shadowed_ = true;
 }

@@ -6,6 +6,8 @@
 // the clip rectangle, which the fills ignore) or to the image, sizes of zero
 // or less fill nothing, and a missing buffer or pixel array is left alone.
 // Levels below 0 act as 0 (nothing changes), levels above 32 as 32.
+#include "blit/fill.h"
+
 #include "blit/buffer_extent.h"
 #include "color/blend_rows.h"
 #include "core/context.h"
@@ -57,14 +59,16 @@ struct BlendColour {
     void operator()(std::uint16_t* row, std::int64_t count) const { rows.colour(row, colour, count, level); }
 };
 
-// Applies `rule` to the rectangle `columns` x `rows` of a buffer whose rows
-// are `stride` pixels apart. The rectangle is already cut to the buffer.
+// Applies `rule` to `area` of a buffer whose rows are `stride` pixels
+// apart. The rectangle is already cut to the buffer.
 template <class Rule>
-void FillRows(std::uint16_t* base, std::int64_t stride, Interval columns, Interval rows, const Rule& rule)
+void FillRows(std::uint16_t* base, std::int64_t stride, const fx_impl::Rect& area, const Rule& rule)
 {
-    if (columns.Empty() || rows.Empty()) {
+    if (area.Empty()) {
         return;
     }
+    const Interval columns = area.columns;
+    const Interval rows = area.rows;
     std::uint16_t* const first = base + rows.begin * stride + columns.begin;
     const std::int64_t count = columns.Length();
     rule(first, count);
@@ -101,6 +105,24 @@ std::int64_t ImagePixels(const fx::Image& image)
 
 } // namespace
 
+namespace fx_impl {
+
+void FillRect(std::uint16_t* target, std::int64_t pitch, const Rect& area, std::uint16_t colour, int level)
+{
+    if (level <= 0) {
+        return;
+    }
+    if (level >= 32) {
+        // Level 32 would blend to the colour itself; storing it is the same
+        // and skips the tables.
+        FillRows(target, pitch, area, StoreColour{colour});
+        return;
+    }
+    FillRows(target, pitch, area, BlendColour{BlendRows(), colour, level});
+}
+
+} // namespace fx_impl
+
 namespace fx {
 
 void FillColor(unsigned short colour, int flags)
@@ -125,19 +147,12 @@ void FillColor(int x, int y, int w, int h, unsigned short colour, int level, int
         return;
     }
     std::uint16_t* target = ChooseFillTarget(flags);
-    if (target == nullptr || level <= 0) {
+    if (target == nullptr) {
         return;
     }
-    const Interval columns =
-        fx_impl::Intersect(fx_impl::Run(std::int64_t{x} + c.windowRect.left, w), {0, c.screenWidth});
-    const Interval rows = fx_impl::Intersect(fx_impl::Run(std::int64_t{y} + c.windowRect.top, h), {0, c.screenHeight});
-    if (level >= 32) {
-        // Level 32 would blend to the colour itself; storing it is the same
-        // and skips the tables.
-        FillRows(target, c.screenWidth, columns, rows, StoreColour{colour});
-        return;
-    }
-    FillRows(target, c.screenWidth, columns, rows, BlendColour{fx_impl::BlendRows(), colour, level});
+    const fx_impl::Rect area =
+        fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
+    fx_impl::FillRect(target, c.screenWidth, fx_impl::Intersect(area, fx_impl::ScreenArea()), colour, level);
 }
 
 void FillColor(Image& image, unsigned short colour)
@@ -153,9 +168,9 @@ void FillColor(Image& image, int x, int y, int w, int h, unsigned short colour)
     if (!fx_impl::context.initialised || ImagePixels(image) == 0) {
         return;
     }
-    const Interval columns = fx_impl::Intersect(fx_impl::Run(x, w), {0, image.width});
-    const Interval rows = fx_impl::Intersect(fx_impl::Run(y, h), {0, image.height});
-    FillRows(image.pixels, image.width, columns, rows, StoreColour{colour});
+    const fx_impl::Rect area =
+        fx_impl::Intersect(fx_impl::RectAt(x, y, w, h), fx_impl::RectAt(0, 0, image.width, image.height));
+    FillRows(image.pixels, image.width, area, StoreColour{colour});
 }
 
 } // namespace fx

@@ -1,4 +1,4 @@
-// The plain gather, the shuffle plans, and the choice among the sets.
+// The plain gather and the shuffle plans.
 #include "blit/gather_rows.h"
 
 namespace fx_impl {
@@ -59,31 +59,6 @@ void MakeGatherBlocks(const std::int32_t* columns, std::int32_t n, std::int64_t 
             block.levels[j] = static_cast<std::uint8_t>(offset);
         }
     }
-}
-
-const GatherRowKernels* GatherRowsFor(Simd simd)
-{
-    if (!SimdAvailable(simd)) {
-        return nullptr;
-    }
-    switch (simd) {
-#if defined(__x86_64__)
-    // SSE2 has no byte shuffle with a control vector: the table loop.
-    case Simd::Avx2:
-        return &avx2::kGatherRows;
-#elif defined(__aarch64__)
-    case Simd::Neon:
-        return &neon::kGatherRows;
-#endif
-    default:
-        return &plain::kGatherRows;
-    }
-}
-
-const GatherRowKernels& GatherRows()
-{
-    static const GatherRowKernels& chosen = *GatherRowsFor(ChosenSimd());
-    return chosen;
 }
 
 } // namespace fx_impl

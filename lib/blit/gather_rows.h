@@ -11,7 +11,7 @@
 // stays with the table.
 #pragma once
 
-#include "core/simd_choice.h"
+#include "core/pixel_kernels.h"
 
 #include <cstdint>
 
@@ -25,36 +25,8 @@ struct GatherBlock {
     std::uint8_t levels[8]; // byte shuffle of the alpha bytes of both windows
 };
 
-struct GatherRowKernels {
-    // Whether `blocks` is read; when false callers may pass null.
-    bool usesBlocks;
-    // target[i] = sourceRow[columns[i]] for i < n; blocks[b] covers
-    // columns 8b..8b+7, for every whole block of 8 within n.
-    void (*gather)(std::uint16_t* target, const std::uint16_t* sourceRow, const std::int32_t* columns,
-                   const GatherBlock* blocks, std::int32_t n);
-    // The same for an alpha plane's row: target[i] = alphaRow[columns[i]].
-    void (*gatherLevels)(std::uint8_t* target, const std::uint8_t* alphaRow, const std::int32_t* columns,
-                         const GatherBlock* blocks, std::int32_t n);
-};
-
 // The shuffle plans of the whole blocks of `columns` (n / 8 of them), for a
 // source row of `rowWidth` pixels. Every column must lie in 0..rowWidth - 1.
 void MakeGatherBlocks(const std::int32_t* columns, std::int32_t n, std::int64_t rowWidth, GatherBlock* blocks);
-
-// The loops of one set, or null when this build or processor lacks it.
-const GatherRowKernels* GatherRowsFor(Simd simd);
-
-// The loops of the set in force.
-const GatherRowKernels& GatherRows();
-
-namespace plain {
-extern const GatherRowKernels kGatherRows;
-}
-namespace avx2 {
-extern const GatherRowKernels kGatherRows;
-}
-namespace neon {
-extern const GatherRowKernels kGatherRows;
-}
 
 } // namespace fx_impl

@@ -13,7 +13,7 @@
 #include "blit/buffer_extent.h"
 #include "blit/image.h"
 #include "core/context.h"
-#include "core/present_turn.h"
+#include "core/screen_copy.h"
 
 #include <velt/velt.h>
 
@@ -89,10 +89,8 @@ void GrabLinear(const LinearSource& source, std::uint16_t* image, int w, int h, 
 }
 
 // Image pixel (j, i) = the screen-buffer pixel of logical (x0 + j, y0 + i)
-// by the panel's layout. The part on the screen is a quarter turn of the
-// panel: panel row x holds logical column x, its pixels one yStep apart
-// (the turn that presents rotated frames, run the other way); the rest of
-// the image is black.
+// by the panel's layout: the part on the screen is read back through the
+// panel's layout, the rest of the image is black.
 void GrabRotated(const fx_impl::ScreenLayout& layout, std::uint16_t* image, int w, int h, std::int64_t x0,
                  std::int64_t y0)
 {
@@ -114,15 +112,8 @@ void GrabRotated(const fx_impl::ScreenLayout& layout, std::uint16_t* image, int 
         ZeroPixels(out + head + columns.Length(), tail);
     }
     ZeroPixels(image + (rows.end - y0) * w, (y0 + h - rows.end) * w);
-
-    // The rotated layouts step by +1 or -1 along a panel row. With -1 a
-    // panel row runs up the logical column, so the turn starts on the last
-    // row and writes the image's rows upwards.
-    const std::int64_t firstRow = layout.yStep > 0 ? rows.begin : rows.end - 1;
-    const std::int64_t pitch = layout.yStep > 0 ? w : -std::int64_t{w};
-    fx_impl::ChosenTurn()(c.screenBuffer + (layout.origin + columns.begin * layout.xStep + firstRow * layout.yStep),
-                          layout.xStep, image + ((firstRow - y0) * w + head), pitch, 1, rows.Length(),
-                          columns.Length());
+    fx_impl::ReadScreenRect(layout, image + ((rows.begin - y0) * w + head), w, columns.begin, rows.begin, columns.end,
+                            rows.end);
 }
 
 // Fills a freshly allocated w x h image from the buffer that `flags` names,

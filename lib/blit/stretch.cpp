@@ -1,6 +1,6 @@
 // The stretching workers: an image, or a rectangle of it, scaled to a
 // destination width and height by nearest-pixel sampling with the integer
-// stepping rule (stretch_stepping.h), and the box-bounded variant that the
+// stepping rule (stepper.h), and the box-bounded variant that the
 // nine-slice frames use for their edges and centre.
 //
 // Placement: x' and y' are the position plus the window origin. A rectangle
@@ -29,7 +29,7 @@
 #include "blit/blit_loops.h"
 #include "blit/blit_rules.h"
 #include "blit/gather_rows.h"
-#include "blit/stretch_stepping.h"
+#include "blit/stepper.h"
 #include "core/context.h"
 
 #include <algorithm>
@@ -115,20 +115,16 @@ bool PlaceStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std:
     if (context.drawTarget == nullptr || !SourceIsReadable(image, sx, sy, sw, sh) || w <= 0 || h <= 0) {
         return false;
     }
-    const tagRECT& clip = context.clipRect;
     const std::int64_t px = x + context.windowRect.left;
     const std::int64_t py = y + context.windowRect.top;
-    if (px > clip.right || py > clip.bottom || px + w < clip.left || py + h < clip.top) {
+    const Rect visible = Intersect(RectAt(px, py, w, h), FromRECT(context.clipRect));
+    if (visible.Empty()) {
         return false;
     }
-
-    const std::int64_t left = std::max<std::int64_t>(px, clip.left);
-    const std::int64_t top = std::max<std::int64_t>(py, clip.top);
-    const std::int64_t visibleW = std::min<std::int64_t>(px + w, clip.right) - left;
-    const std::int64_t visibleH = std::min<std::int64_t>(py + h, clip.bottom) - top;
-    if (visibleW <= 0 || visibleH <= 0) {
-        return false;
-    }
+    const std::int64_t left = visible.Left();
+    const std::int64_t top = visible.Top();
+    const std::int64_t visibleW = visible.Width();
+    const std::int64_t visibleH = visible.Height();
     // Stepping over the cut-off part moves the start; its remainder is
     // dropped and the visible part starts a fresh accumulator.
     const std::int64_t columnStart = sx + blit::StepsMoved(left - px, sw, w);
@@ -154,9 +150,9 @@ bool PlaceStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std:
 // The exact mapping of an uncut stretch, drawn only inside the box
 // (bx, by, bw, bh); the clip rectangle is not consulted. The box is cut to
 // the screen first, so that no box can lead the writes outside the target.
-bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh, std::int64_t bx, std::int64_t by,
-                std::int64_t bw, std::int64_t bh, SampledRect& out)
+bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t sx,
+                std::int64_t sy, std::int64_t sw, std::int64_t sh, std::int64_t bx, std::int64_t by, std::int64_t bw,
+                std::int64_t bh, SampledRect& out)
 {
     if (context.drawTarget == nullptr || !SourceIsReadable(image, sx, sy, sw, sh) || w <= 0 || h <= 0) {
         return false;
@@ -165,24 +161,17 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
     const std::int64_t originY = context.windowRect.top;
     const std::int64_t px = x + originX;
     const std::int64_t py = y + originY;
-    const std::int64_t boxLeft = std::max<std::int64_t>(bx + originX, 0);
-    const std::int64_t boxTop = std::max<std::int64_t>(by + originY, 0);
-    const std::int64_t boxRight = std::min<std::int64_t>(bx + originX + bw, context.screenWidth);
-    const std::int64_t boxBottom = std::min<std::int64_t>(by + originY + bh, context.screenHeight);
-
-    // Destination rows [skipRows, rowLimit) and columns [skipColumns,
-    // columnLimit) fall inside the box.
-    const std::int64_t rowLimit = std::min(h, boxBottom - py);
-    const std::int64_t columnLimit = std::min(w, boxRight - px);
-    const std::int64_t skipRows = std::max<std::int64_t>(boxTop - py, 0);
-    const std::int64_t skipColumns = std::max<std::int64_t>(boxLeft - px, 0);
-    if (rowLimit <= skipRows || columnLimit <= skipColumns) {
+    const Rect box = Intersect(RectAt(bx + originX, by + originY, bw, bh), ScreenArea());
+    const Rect drawn = Intersect(RectAt(px, py, w, h), box);
+    if (drawn.Empty()) {
         return false;
     }
 
     // The skipped rows and columns are stepped through, not jumped over:
     // the steppers start as if they had taken those steps.
-    const std::int64_t drawnW = columnLimit - skipColumns;
+    const std::int64_t skipRows = drawn.Top() - py;
+    const std::int64_t skipColumns = drawn.Left() - px;
+    const std::int64_t drawnW = drawn.Width();
     const SampledColumns sampled = SampleColumns(Stepper(sx, sw, w, skipColumns), drawnW, image.width);
     out = SampledRect{TargetAt(px + skipColumns, py + skipRows),
                       context.screenWidth,
@@ -193,13 +182,14 @@ bool PlaceBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int
                       sampled.blocks,
                       sw == w,
                       static_cast<std::int32_t>(drawnW),
-                      static_cast<std::int32_t>(rowLimit - skipRows),
+                      static_cast<std::int32_t>(drawn.Height()),
                       Stepper(sy, sh, h, skipRows)};
     return true;
 }
 
 template <class Rule>
-void Stretch(const Rule& rule, const fx::Image& image, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
+void Stretch(const Rule& rule, const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+             std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     SampledRect rect;
     if (PlaceStretched(image, x, y, w, h, sx, sy, sw, sh, rect)) {
@@ -208,19 +198,20 @@ void Stretch(const Rule& rule, const fx::Image& image, int x, int y, int w, int 
 }
 
 template <class Rule>
-void StretchWhole(const Rule& rule, const fx::Image& image, int x, int y, int w, int h)
+void StretchWhole(const Rule& rule, const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w,
+                  std::int64_t h)
 {
     Stretch(rule, image, x, y, w, h, 0, 0, image.width, image.height);
 }
 
 } // namespace
 
-void StretchOpaque(const fx::Image& image, int x, int y, int w, int h)
+void StretchOpaque(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
     StretchWhole(CopyRule{}, image, x, y, w, h);
 }
 
-void StretchAlphaPlane(const fx::Image& image, int x, int y, int w, int h)
+void StretchAlphaPlane(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
     if (image.alpha == nullptr) {
         StretchWhole(CopyRule{}, image, x, y, w, h);
@@ -229,12 +220,14 @@ void StretchAlphaPlane(const fx::Image& image, int x, int y, int w, int h)
     }
 }
 
-void StretchConstAlpha(const fx::Image& image, int x, int y, int w, int h, int level)
+void StretchConstAlpha(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                       int level)
 {
     StretchWhole(LevelRule(level), image, x, y, w, h);
 }
 
-void StretchAlphaPlaneConst(const fx::Image& image, int x, int y, int w, int h, int level)
+void StretchAlphaPlaneConst(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                            int level)
 {
     if (image.alpha == nullptr) {
         StretchWhole(LevelRule(level), image, x, y, w, h);
@@ -243,14 +236,14 @@ void StretchAlphaPlaneConst(const fx::Image& image, int x, int y, int w, int h, 
     }
 }
 
-void StretchSubRectConst(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw,
-                         int sh)
+void StretchSubRectConst(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                         int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     Stretch(LevelRule(level), image, x, y, w, h, sx, sy, sw, sh);
 }
 
-void StretchSubRectAlpha(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy, int sw,
-                         int sh)
+void StretchSubRectAlpha(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                         int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh)
 {
     if (image.alpha == nullptr) {
         Stretch(LevelRule(level), image, x, y, w, h, sx, sy, sw, sh);
@@ -259,8 +252,9 @@ void StretchSubRectAlpha(const fx::Image& image, int x, int y, int w, int h, int
     }
 }
 
-void StretchSubRectAlphaBoxed(const fx::Image& image, int x, int y, int w, int h, int level, int sx, int sy,
-                              int sw, int sh, int bx, int by, int bw, int bh)
+void StretchSubRectAlphaBoxed(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                              int level, std::int64_t sx, std::int64_t sy, std::int64_t sw, std::int64_t sh,
+                              std::int64_t bx, std::int64_t by, std::int64_t bw, std::int64_t bh)
 {
     SampledRect rect;
     if (!PlaceBoxed(image, x, y, w, h, sx, sy, sw, sh, bx, by, bw, bh, rect)) {

@@ -1,4 +1,4 @@
-// The plain blend spans, through the tables, and the choice among the sets.
+// The plain blend spans, through the tables.
 #include "color/blend_rows.h"
 
 #include "color/blend.h"
@@ -63,31 +63,5 @@ void Colour(std::uint16_t* target, std::uint16_t colour, std::int64_t n, int lev
 const BlendRowKernels kBlendRows{Level, Plane, PlaneLevel, Colour};
 
 } // namespace plain
-
-const BlendRowKernels* BlendRowsFor(Simd simd)
-{
-    if (!SimdAvailable(simd)) {
-        return nullptr;
-    }
-    switch (simd) {
-#if defined(__x86_64__)
-    case Simd::Sse2:
-        return &sse2::kBlendRows;
-    case Simd::Avx2:
-        return &avx2::kBlendRows;
-#elif defined(__aarch64__)
-    case Simd::Neon:
-        return &neon::kBlendRows;
-#endif
-    default:
-        return &plain::kBlendRows;
-    }
-}
-
-const BlendRowKernels& BlendRows()
-{
-    static const BlendRowKernels& chosen = *BlendRowsFor(ChosenSimd());
-    return chosen;
-}
 
 } // namespace fx_impl

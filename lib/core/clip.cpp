@@ -1,6 +1,7 @@
 #include "core/clip.h"
 
 #include "core/context.h"
+#include "core/rect.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,36 +12,30 @@ namespace fx_impl {
 void IntersectClip(const tagRECT& r)
 {
     auto& c = context;
-    tagRECT cut = {std::max(r.left, c.screenRect.left), std::max(r.top, c.screenRect.top),
-                   std::min(r.right, c.screenRect.right), std::min(r.bottom, c.screenRect.bottom)};
-    if (cut.left >= cut.right || cut.top >= cut.bottom)
-        cut = {0, 0, 0, 0};
-    c.clipRect = cut;
+    const Rect cut = Intersect(FromRECT(r), FromRECT(c.screenRect));
+    if (cut.Empty()) {
+        c.clipRect = {0, 0, 0, 0};
+        return;
+    }
+    // Inside the screen rectangle, so back in int.
+    c.clipRect = {static_cast<std::int32_t>(cut.Left()), static_cast<std::int32_t>(cut.Top()),
+                  static_cast<std::int32_t>(cut.Right()), static_cast<std::int32_t>(cut.Bottom())};
 }
 
-void ClipPlacement(const fx::Image& image, Placement& placement, std::int64_t& columnOffset,
-                   std::int64_t& sourceOffset)
+void ClipPlacement(const fx::Image& image, Placement& placement, std::int64_t& columnOffset, std::int64_t& sourceOffset)
 {
-    const tagRECT& clip = context.clipRect;
-    // 64-bit sums: a placement far off the screen must not wrap around into it.
-    std::int64_t x = placement.x;
-    std::int64_t y = placement.y;
-    std::int64_t w = placement.w;
-    std::int64_t h = placement.h;
-    if (x < clip.left) {
-        columnOffset += clip.left - x;
-        w -= clip.left - x;
-        x = clip.left;
-    }
-    if (y < clip.top) {
-        sourceOffset += (clip.top - y) * static_cast<std::int64_t>(image.width);
-        h -= clip.top - y;
-        y = clip.top;
-    }
-    if (x + w > clip.right)
-        w = clip.right - x;
-    if (y + h > clip.bottom)
-        h = clip.bottom - y;
+    // The ends as they are, without the emptiness of a negative size taken
+    // out: a placement wholly outside the clip rectangle keeps a size of 0
+    // or less (nothing to draw).
+    const Rect placed{{placement.x, std::int64_t{placement.x} + placement.w},
+                      {placement.y, std::int64_t{placement.y} + placement.h}};
+    const Rect cut = Intersect(placed, FromRECT(context.clipRect));
+    columnOffset += cut.Left() - placement.x;
+    sourceOffset += (cut.Top() - placement.y) * static_cast<std::int64_t>(image.width);
+    const std::int64_t x = cut.Left();
+    const std::int64_t y = cut.Top();
+    const std::int64_t w = cut.Right() - cut.Left();
+    const std::int64_t h = cut.Bottom() - cut.Top();
     // x and y now lie in 32 bits. A placement wholly before the clip
     // rectangle can leave w or h below the 32-bit range: saturate, so that it
     // stays negative (nothing to draw) instead of wrapping to a huge size.

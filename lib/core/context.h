@@ -1,6 +1,7 @@
 // The render context: the library's one process-wide state record.
 #pragma once
 
+#include "core/rect.h"
 #include "platform/display.h"
 
 #include <velt/velt.h>
@@ -44,6 +45,13 @@ struct RenderContext {
 };
 
 extern RenderContext context;
+
+// The logical screen, [0, screenWidth) x [0, screenHeight): what the back
+// buffer holds, and the bound of every write into it.
+inline Rect ScreenArea()
+{
+    return {{0, context.screenWidth}, {0, context.screenHeight}};
+}
 
 // The off-screen surface of the given size, in video memory or else in
 // system memory; null when neither can be had.

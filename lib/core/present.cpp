@@ -1,3 +1,5 @@
+#include "core/present.h"
+
 #include "core/context.h"
 #include "core/screen_copy.h"
 
@@ -6,14 +8,16 @@
 #include <cstring>
 
 namespace fx_impl {
-namespace {
 
-// Presents the back-buffer rectangle [x0, x1) x [y0, y1) (on the screen).
-void PresentRect(int x0, int y0, int x1, int y1)
+void PresentRect(const Rect& area)
 {
     const auto& c = context;
-    if (c.backBuffer == nullptr || c.screenBuffer == nullptr || x0 >= x1 || y0 >= y1)
+    if (c.backBuffer == nullptr || c.screenBuffer == nullptr || area.Empty())
         return;
+    const auto x0 = static_cast<int>(area.columns.begin);
+    const auto y0 = static_cast<int>(area.rows.begin);
+    const auto x1 = static_cast<int>(area.columns.end);
+    const auto y1 = static_cast<int>(area.rows.end);
     if (c.orientation == 0) {
         const std::int64_t pitch = c.screenWidth;
         const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(unsigned short);
@@ -24,7 +28,6 @@ void PresentRect(int x0, int y0, int x1, int y1)
     WriteScreenRect(c.backBuffer, x0, y0, x1, y1);
 }
 
-} // namespace
 } // namespace fx_impl
 
 namespace fx {
@@ -39,7 +42,7 @@ void Flip()
             std::memcpy(c.screenBuffer, c.backBuffer, static_cast<std::size_t>(c.pixelCount) * sizeof(unsigned short));
         return;
     }
-    fx_impl::PresentRect(0, 0, c.screenWidth, c.screenHeight);
+    fx_impl::PresentRect(fx_impl::ScreenArea());
 }
 
 void Flip(int x, int y, int w, int h)
@@ -49,15 +52,9 @@ void Flip(int x, int y, int w, int h)
         return;
     // The rectangle is cut to the screen: a part of it off the screen has
     // no pixels behind it in either buffer.
-    const std::int64_t left = static_cast<std::int64_t>(x) + c.windowRect.left;
-    const std::int64_t top = static_cast<std::int64_t>(y) + c.windowRect.top;
-    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(left + w, c.screenWidth);
-    const std::int64_t y1 = std::min<std::int64_t>(top + h, c.screenHeight);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    fx_impl::PresentRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    const fx_impl::Rect area =
+        fx_impl::RectAt(std::int64_t{x} + c.windowRect.left, std::int64_t{y} + c.windowRect.top, w, h);
+    fx_impl::PresentRect(fx_impl::Intersect(area, fx_impl::ScreenArea()));
 }
 
 void FlipToWnd(HDC dc, int x, int y, int w, int h)

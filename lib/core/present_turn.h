@@ -10,32 +10,4 @@
 // fill a tile and for any yStep other than +1 or -1.
 #pragma once
 
-#include "core/simd_choice.h"
-
-#include <cstdint>
-
-namespace fx_impl {
-
-using TurnFunction = void (*)(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target,
-                              std::int64_t xStep, std::int64_t yStep, std::int64_t width, std::int64_t height);
-
-// The turn of one set, or null when this build or processor lacks it.
-TurnFunction TurnFor(Simd simd);
-
-// The turn of the set in force.
-TurnFunction ChosenTurn();
-
-namespace plain {
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
-}
-namespace sse2 {
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
-}
-namespace neon {
-void Turn(const std::uint16_t* source, std::int64_t pitch, std::uint16_t* target, std::int64_t xStep,
-          std::int64_t yStep, std::int64_t width, std::int64_t height);
-}
-
-} // namespace fx_impl
+#include "core/pixel_kernels.h"

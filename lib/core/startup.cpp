@@ -148,8 +148,10 @@ bool StartUp(HWND window, bool fullScreen)
     }
     c.screenBuffer = LockSurface(c.primarySurface);
     c.backBuffer = LockSurface(c.backSurface);
-    // No drawing function tests the buffer pointers, so a surface that gives
-    // no memory makes the start-up fail rather than hand out null buffers.
+    // A started library begins with both buffers: a surface that gives no
+    // memory makes the start-up fail. The drawing calls still test the
+    // pointers, since a later relock of the back surface (FlipToWnd,
+    // ReleaseBackDC) can give none.
     if (c.screenBuffer == nullptr || c.backBuffer == nullptr) {
         StartUpFailed(fullScreen, std::string(c.screenBuffer == nullptr ? "the visible surface" : "the back buffer") +
                                       " gave no memory when it was locked");

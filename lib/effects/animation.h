@@ -100,15 +100,6 @@ void PresentArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 // Marks the whole client area of the started window for repainting.
 void RequestRepaint();
 
-// The blit workers, called only with what they can draw: an image with
-// pixels, a band cut to the image's own rows or columns, a placement that
-// reaches the back buffer. Positions are back-buffer coordinates.
-void DrawWhole(const fx::Image& image, std::int64_t x, std::int64_t y);
-void DrawWholeAtLevel(const fx::Image& image, std::int64_t x, std::int64_t y, int level);
-// Image rows first..end-1 with row `first` at y (columns likewise at x).
-void DrawRows(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t first, std::int64_t end);
-void DrawColumns(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t first, std::int64_t end);
-void DrawStretched(const fx::Image& image, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
 // The colour blended at `level` over (x, y, w, h), cut to the back buffer.
 void FillArea(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, unsigned short colour, int level);
 

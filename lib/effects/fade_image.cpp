@@ -7,6 +7,7 @@
 // where it lies on it. A second image larger
 // than the first is drawn whole at the end but only the first image's
 // rectangle is presented.
+#include "blit/blit.h"
 #include "effects/animation.h"
 
 namespace fx_impl {
@@ -21,16 +22,16 @@ struct FadeEffect {
     std::int64_t x;
     std::int64_t y;
 
-    void Begin() { DrawWhole(from, x, y); }
+    void Begin() { BlitOpaque(from, x, y); }
     void Background() {}
 
     // The level runs 0..31 in the animated frames; only the end state is at 32.
     void Frame(std::int64_t p)
     {
         const int level = static_cast<int>(Scale(p, 32));
-        DrawWhole(from, x, y);
+        BlitOpaque(from, x, y);
         if (to != nullptr)
-            DrawWholeAtLevel(*to, x, y, level);
+            BlitConstAlpha(*to, x, y, level);
         else
             FillArea(x, y, from.width, from.height, colour, level);
     }
@@ -44,7 +45,7 @@ struct FadeEffect {
     void Abort()
     {
         if (to != nullptr)
-            DrawWhole(*to, x, y);
+            BlitOpaque(*to, x, y);
         else
             FillArea(x, y, from.width, from.height, colour, 32);
     }

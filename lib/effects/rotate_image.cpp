@@ -8,6 +8,7 @@
 // there ends the effect with its end state (background and `to` stretched
 // into toRect) in the back buffer, not presented, and the window marked for
 // repainting.
+#include "blit/blit.h"
 #include "effects/animation.h"
 #include "effects/cube.h"
 #include "effects/geometry.h"
@@ -126,7 +127,7 @@ struct RotateEffect {
         Abort();
         fx::Flip();
     }
-    void Abort() { DrawStretched(to, end.x, end.y, end.w, end.h); }
+    void Abort() { StretchOpaque(to, end.x, end.y, end.w, end.h); }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // presented during the slide follows `from` and the final one `to`; the
 // bands are cut to each image's own rows and columns, and what neither image
 // covers keeps what the back buffer held.
+#include "blit/blit.h"
 #include "effects/animation.h"
 
 namespace fx_impl {
@@ -40,7 +41,7 @@ struct ScrollEffect {
     void Begin()
     {
         if (cover)
-            DrawWhole(from, x, y);
+            BlitOpaque(from, x, y);
     }
     void Background() {}
 
@@ -53,23 +54,23 @@ struct ScrollEffect {
         switch (direction) {
         case Direction::Up:
             if (!cover)
-                DrawRows(from, x, y, off, from.height);
-            DrawRows(to, x, y + h - off, 0, off);
+                BlitRows(from, x, y, off, from.height);
+            BlitRows(to, x, y + h - off, 0, off);
             break;
         case Direction::Down:
             if (!cover)
-                DrawRows(from, x, y + off, 0, from.height - off);
-            DrawRows(to, x, y, h - off, h);
+                BlitRows(from, x, y + off, 0, from.height - off);
+            BlitRows(to, x, y, h - off, h);
             break;
         case Direction::Right:
             if (!cover)
-                DrawColumns(from, x + off, y, 0, from.width - off);
-            DrawColumns(to, x, y, w - off, w);
+                BlitColumns(from, x + off, y, 0, from.width - off);
+            BlitColumns(to, x, y, w - off, w);
             break;
         case Direction::Left:
             if (!cover)
-                DrawColumns(from, x, y, off, from.width);
-            DrawColumns(to, x + w - off, y, 0, off);
+                BlitColumns(from, x, y, off, from.width);
+            BlitColumns(to, x + w - off, y, 0, off);
             break;
         case Direction::None:
             break;
@@ -79,10 +80,10 @@ struct ScrollEffect {
     void Present() { PresentArea(x, y, from.width, from.height); }
     void Final()
     {
-        DrawWhole(to, x, y);
+        BlitOpaque(to, x, y);
         PresentArea(x, y, to.width, to.height);
     }
-    void Abort() { DrawWhole(to, x, y); }
+    void Abort() { BlitOpaque(to, x, y); }
 };
 
 } // namespace

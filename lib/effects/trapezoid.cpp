@@ -1,5 +1,6 @@
 #include "effects/trapezoid.h"
 
+#include "blit/stepper.h"
 #include "color/blend.h"
 #include "color/blend_rows.h"
 #include "core/context.h"
@@ -10,85 +11,34 @@
 namespace fx_impl {
 namespace {
 
-__extension__ using Wide = __int128;
+using blit::Stepper;
 
-// An error accumulator of the stepping rule. Each step adds `add`. A rising
-// accumulator (Up) gives back `limit` while it is above `limit` and counts
-// up; a falling one gives `limit` back while it is below `limit` and counts
-// down. Advance(n) lands exactly where n single steps would, so rows and
-// pixels outside the clip rectangle are passed over without being walked.
-struct Accumulator {
-    std::int64_t add;
-    std::int64_t limit; // >= 1
-    bool up;
-    std::int64_t e = 0;
-    std::int64_t count = 0;
-
-    void Step()
+// How much the width (height) of the trapezoid has changed by after each
+// row (column) of `n`. A growing size follows the stepping rule upwards. A
+// shrinking or steady one runs an accumulator downwards: it adds the change
+// (0 or less) and gives `n` back while below `n`, counting one down each
+// time, so that with equal sizes the first row already loses one pixel and
+// keeps that loss. That accumulator e is the rising rule on 2n - e, which
+// starts at 2n.
+class SizeChange {
+public:
+    SizeChange(std::int64_t change, std::int64_t n)
+        : steps_(change > 0 ? Stepper(0, change, n, 0) : Stepper(0, -change, n, 0, 2 * n)), sign_(change > 0 ? 1 : -1)
     {
-        // A step of more than one give-back goes the direct way, so that a
-        // band spread over few rows costs no long walk.
-        if (add > limit || add < -limit) {
-            Advance(1);
-            return;
-        }
-        e += add;
-        if (up) {
-            while (e > limit) {
-                e -= limit;
-                ++count;
-            }
-        } else {
-            while (e < limit) {
-                e += limit;
-                --count;
-            }
-        }
     }
 
-    void Advance(std::int64_t steps)
-    {
-        if (steps <= 0)
-            return;
-        const Wide total = static_cast<Wide>(e) + static_cast<Wide>(steps) * add;
-        if (up) {
-            if (total <= limit) {
-                e = static_cast<std::int64_t>(total);
-                return;
-            }
-            // The fewest give-backs that bring the total to `limit` or below.
-            const Wide m = (total - 1) / limit;
-            e = static_cast<std::int64_t>(total - m * limit);
-            count += static_cast<std::int64_t>(m);
-        } else {
-            if (total >= limit) {
-                e = static_cast<std::int64_t>(total);
-                return;
-            }
-            const Wide m = (limit - total + limit - 1) / limit;
-            e = static_cast<std::int64_t>(total + m * limit);
-            count -= static_cast<std::int64_t>(m);
-        }
-    }
+    void Advance(std::int64_t rows) { steps_.Advance(rows); }
+    std::int64_t Next() { return sign_ * steps_.Next(); }
+
+private:
+    Stepper steps_;
+    std::int64_t sign_;
 };
 
 // The clip rectangle, also cut to the back buffer.
-struct Bounds {
-    std::int64_t left;
-    std::int64_t top;
-    std::int64_t right;
-    std::int64_t bottom;
-
-    bool HasColumn(std::int64_t x) const { return x >= left && x < right; }
-    bool HasRow(std::int64_t y) const { return y >= top && y < bottom; }
-};
-
-Bounds DrawBounds()
+Rect DrawBounds()
 {
-    const auto& c = context;
-    return {std::max<std::int64_t>(c.clipRect.left, 0), std::max<std::int64_t>(c.clipRect.top, 0),
-            std::min<std::int64_t>(c.clipRect.right, c.screenWidth),
-            std::min<std::int64_t>(c.clipRect.bottom, c.screenHeight)};
+    return Intersect(FromRECT(context.clipRect), ScreenArea());
 }
 
 bool CanDraw(const fx::Image& image)
@@ -108,7 +58,7 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
 {
     if (rowCount <= 0 || !CanDraw(image))
         return;
-    const Bounds clip = DrawBounds();
+    const Rect clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
     const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = rowCount;
@@ -118,13 +68,11 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
 
     const std::int64_t leftStart = static_cast<std::int64_t>(centreX) - (topWidth >> 1);
     const std::int64_t dW = static_cast<std::int64_t>(bottomWidth) - topWidth;
-    Accumulator sourceRow{static_cast<std::int64_t>(endSourceRow) - firstSourceRow, n, true};
-    // A shrinking or steady width counts down: with equal widths the first
-    // row already loses one pixel, and keeps that loss.
-    Accumulator widthChange{dW, n, dW > 0};
+    Stepper sourceRow(firstSourceRow, static_cast<std::int64_t>(endSourceRow) - firstSourceRow, n, 0);
+    SizeChange widthChange(dW, n);
 
-    const std::int64_t rowsToSkip = topY < clip.top ? clip.top - topY : 0;
-    const std::int64_t rowsToDraw = topY + n < clip.bottom ? n : clip.bottom - topY;
+    const std::int64_t rowsToSkip = topY < clip.Top() ? clip.Top() - topY : 0;
+    const std::int64_t rowsToDraw = topY + n < clip.Bottom() ? n : clip.Bottom() - topY;
     const std::int64_t rowEnd = std::min(n, rowsToDraw);
     const std::int64_t rowStart = std::min(rowsToSkip, std::max<std::int64_t>(rowEnd, 0));
     sourceRow.Advance(rowStart);
@@ -134,20 +82,19 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
     // inner pixel reads column W - 2, so the right neighbour stays inside.
     const std::int64_t stepAdd = sourceWidth - 1;
     for (std::int64_t j = rowStart; j < rowEnd; ++j) {
-        sourceRow.Step();
-        widthChange.Step();
         const std::int64_t srcRow =
-            std::clamp<std::int64_t>(firstSourceRow + sourceRow.count, 0, static_cast<std::int64_t>(image.height) - 1);
+            std::clamp<std::int64_t>(sourceRow.Next(), 0, static_cast<std::int64_t>(image.height) - 1);
+        const std::int64_t change = widthChange.Next();
         const unsigned short* src = image.pixels + srcRow * sourceWidth;
         unsigned short* row = back + (topY + j) * pitch;
 
-        const std::int64_t w = topWidth + widthChange.count;
-        const std::int64_t xL = leftStart - (widthChange.count >> 1);
-        const std::int64_t leftCut = xL < clip.left ? clip.left - xL : 0;
-        const std::int64_t visible = xL + w < clip.right ? w : clip.right - xL;
+        const std::int64_t w = topWidth + change;
+        const std::int64_t xL = leftStart - (change >> 1);
+        const std::int64_t leftCut = xL < clip.Left() ? clip.Left() - xL : 0;
+        const std::int64_t visible = xL + w < clip.Right() ? w : clip.Right() - xL;
         if (leftCut == 0 && visible - 1 <= 0)
             continue;
-        if (leftCut == 0 && clip.HasColumn(xL - 1))
+        if (leftCut == 0 && clip.columns.Contains(xL - 1))
             row[xL - 1] = Mix(half, src[0], row[xL - 1]);
 
         const std::int64_t lastInner = visible - 2;
@@ -156,10 +103,8 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
             // visible >= 2, so w >= 2 and the divisor w - 1 is at least 1.
             const std::int64_t span = w - 1;
             const std::int64_t first = std::min(leftCut, lastInner + 1);
-            Accumulator column{stepAdd, span, true};
+            Stepper column(0, stepAdd, span, 0);
             column.Advance(first);
-            std::int64_t e = column.e;
-            k = column.count;
             unsigned short* dst = first <= lastInner ? row + xL + first : nullptr;
             if constexpr (Smooth) {
                 // Each pixel and its right neighbour are picked a run at a
@@ -169,34 +114,24 @@ void RowTrapezoid(const fx::Image& image, int topWidth, int bottomWidth, int row
                 std::uint16_t right[kRun];
                 for (std::int64_t l = first; l <= lastInner;) {
                     const std::int64_t count = std::min(kRun, lastInner + 1 - l);
-                    for (std::int64_t i = 0; i < count; ++i) {
-                        e += stepAdd;
-                        while (e > span) {
-                            e -= span;
-                            ++k;
-                        }
-                        dst[i] = src[k];
-                        right[i] = src[k + 1];
-                    }
+                    column.Walk(count, [&](std::int64_t i, std::int64_t at) {
+                        dst[i] = src[at];
+                        right[i] = src[at + 1];
+                    });
                     mixes.level(dst, right, count, 16);
                     dst += count;
                     l += count;
                 }
             } else {
-                for (std::int64_t l = first; l <= lastInner; ++l) {
-                    e += stepAdd;
-                    while (e > span) {
-                        e -= span;
-                        ++k;
-                    }
-                    *dst++ = src[k];
-                }
+                column.Walk(lastInner + 1 - first, [&](std::int64_t i, std::int64_t at) { dst[i] = src[at]; });
             }
+            // lastInner + 1 >= 1 steps taken or passed over.
+            k = column.Position();
         }
         const std::int64_t endAt = xL + lastInner;
-        if (clip.HasColumn(endAt))
+        if (clip.columns.Contains(endAt))
             row[endAt] = Mix(half, src[k], src[k > 0 ? k - 1 : 0]);
-        if (clip.HasColumn(endAt + 1))
+        if (clip.columns.Contains(endAt + 1))
             row[endAt + 1] = Mix(half, src[k], row[endAt + 1]);
     }
 }
@@ -207,7 +142,7 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
 {
     if (columnCount <= 0 || !CanDraw(image))
         return;
-    const Bounds clip = DrawBounds();
+    const Rect clip = DrawBounds();
     const std::uint32_t* half = LevelTables(16);
     const BlendRowKernels& mixes = BlendRows();
     const std::int64_t n = columnCount;
@@ -229,11 +164,11 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
         dH = (static_cast<std::int64_t>(rightHeight) - leftHeight) >> 1;
     }
     const std::int64_t topStart = static_cast<std::int64_t>(centreY) - (leftHeight >> 1);
-    Accumulator sourceColumn{static_cast<std::int64_t>(endSourceColumn) - firstSourceColumn, n, true};
-    Accumulator heightChange{dH, n, dH > 0};
+    Stepper sourceColumn(firstSourceColumn, static_cast<std::int64_t>(endSourceColumn) - firstSourceColumn, n, 0);
+    SizeChange heightChange(dH, n);
 
-    const std::int64_t columnsToSkip = leftX < clip.left ? clip.left - leftX : 0;
-    const std::int64_t columnsToDraw = leftX + n < clip.right ? n : clip.right - leftX;
+    const std::int64_t columnsToSkip = leftX < clip.Left() ? clip.Left() - leftX : 0;
+    const std::int64_t columnsToDraw = leftX + n < clip.Right() ? n : clip.Right() - leftX;
     const std::int64_t columnEnd = std::min(n, columnsToDraw);
     const std::int64_t columnStart = std::min(columnsToSkip, std::max<std::int64_t>(columnEnd, 0));
     sourceColumn.Advance(columnStart);
@@ -244,26 +179,24 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
     const std::int64_t lastRow = sourceHeight - 1;
     const std::int64_t firstRow = std::min<std::int64_t>(1, lastRow);
     for (std::int64_t j = columnStart; j < columnEnd; ++j) {
-        sourceColumn.Step();
-        heightChange.Step();
-        const std::int64_t h = startHeight + 2 * heightChange.count;
-        const std::int64_t yT = topStart - heightChange.count;
-        const std::int64_t topCut = yT < clip.top ? clip.top - yT : 0;
-        const std::int64_t visible = yT + h < clip.bottom ? h : clip.bottom - yT;
+        const std::int64_t sourceX = sourceColumn.Next();
+        const std::int64_t change = heightChange.Next();
+        const std::int64_t h = startHeight + 2 * change;
+        const std::int64_t yT = topStart - change;
+        const std::int64_t topCut = yT < clip.Top() ? clip.Top() - yT : 0;
+        const std::int64_t visible = yT + h < clip.Bottom() ? h : clip.Bottom() - yT;
         if (visible <= 0)
             continue;
-        const std::int64_t srcColumn =
-            std::clamp<std::int64_t>(firstSourceColumn + sourceColumn.count, 0, sourceWidth - 1);
+        const std::int64_t srcColumn = std::clamp<std::int64_t>(sourceX, 0, sourceWidth - 1);
         const unsigned short* src = image.pixels + srcColumn;
         const std::int64_t x = leftX + j;
 
         // visible >= 1, so h >= 1 and the divisor h + 2 is at least 3.
         const std::int64_t span = h + 2;
         const std::int64_t first = std::min(topCut, visible);
-        Accumulator rowStep{sourceHeight, span, true};
+        // The source row is held at the last row once the walk reaches it.
+        Stepper rowStep(firstRow, sourceHeight, span, 0);
         rowStep.Advance(first);
-        std::int64_t e = rowStep.e;
-        std::int64_t p = std::min(firstRow + rowStep.count, lastRow);
         unsigned short* dst = first < visible ? back + (yT + first) * pitch + x : nullptr;
         if constexpr (Smooth) {
             // Each pixel and its upper neighbour are picked a run at a time,
@@ -274,16 +207,11 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
             std::uint16_t above[kRun];
             for (std::int64_t r = first; r < visible;) {
                 const std::int64_t count = std::min(kRun, visible - r);
-                for (std::int64_t i = 0; i < count; ++i) {
-                    e += sourceHeight;
-                    while (e > span) {
-                        e -= span;
-                        if (p < lastRow)
-                            ++p;
-                    }
+                rowStep.Walk(count, [&](std::int64_t i, std::int64_t row) {
+                    const std::int64_t p = std::min(row, lastRow);
                     picked[i] = src[p * sourceWidth];
                     above[i] = src[(p > 0 ? p - 1 : 0) * sourceWidth];
-                }
+                });
                 mixes.level(picked, above, count, 16);
                 for (std::int64_t i = 0; i < count; ++i) {
                     *dst = picked[i];
@@ -293,18 +221,14 @@ void ColumnTrapezoid(const fx::Image& image, int leftHeight, int rightHeight, in
             }
         } else {
             for (std::int64_t r = first; r < visible; ++r) {
-                e += sourceHeight;
-                while (e > span) {
-                    e -= span;
-                    if (p < lastRow)
-                        ++p;
-                }
-                *dst = src[p * sourceWidth];
+                *dst = src[std::min(rowStep.Next(), lastRow) * sourceWidth];
                 dst += pitch;
             }
         }
+        // visible >= 1 steps taken or passed over.
+        const std::int64_t p = std::min(rowStep.Position(), lastRow);
         const std::int64_t endAt = yT + visible;
-        if (clip.HasRow(endAt)) {
+        if (clip.rows.Contains(endAt)) {
             unsigned short& target = back[endAt * pitch + x];
             target = Mix(half, target, src[p * sourceWidth]);
         }

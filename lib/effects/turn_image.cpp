@@ -1,5 +1,6 @@
 // TurnImage: a split-flap turn from one image to another over a full-screen
 // background, presented whole every frame.
+#include "blit/blit.h"
 #include "effects/animation.h"
 #include "effects/flap.h"
 #include "effects/geometry.h"
@@ -51,17 +52,17 @@ void DrawTurnAboutX(const fx::Image& from, const fx::Image& to, int x, int y, in
     auto flap = smooth ? DrawRowTrapezoidSmooth : DrawRowTrapezoid;
 
     if (t <= 90) {
-        DrawRows(upper, x, y, 0, e.y - y);
+        BlitRows(upper, x, y, 0, e.y - y);
         if (e.y < cy)
             flap(lower, freeEdge, lower.width, SaturateInt(cy - e.y), SaturateInt(cx), SaturateInt(e.y), 0,
                  lower.height >> 1);
-        DrawRows(lower, x, static_cast<std::int64_t>(y) + (from.height >> 1), cy - y, lower.height);
+        BlitRows(lower, x, static_cast<std::int64_t>(y) + (from.height >> 1), cy - y, lower.height);
     } else {
-        DrawRows(upper, x, y, 0, cy - y);
+        BlitRows(upper, x, y, 0, cy - y);
         if (e.y > cy)
             flap(upper, upper.width, freeEdge, SaturateInt(e.y - cy), SaturateInt(cx), SaturateInt(cy),
                  upper.height >> 1, upper.height);
-        DrawRows(lower, x, e.y, e.y - y, lower.height);
+        BlitRows(lower, x, e.y, e.y - y, lower.height);
     }
 }
 
@@ -78,17 +79,17 @@ void DrawTurnAboutY(const fx::Image& from, const fx::Image& to, int x, int y, in
     auto flap = smooth ? DrawColumnTrapezoidSmooth : DrawColumnTrapezoid;
 
     if (t <= 90) {
-        DrawColumns(left, x, y, 0, e.x - x);
+        BlitColumns(left, x, y, 0, e.x - x);
         if (e.x < cx)
             flap(right, freeEdge, right.height, SaturateInt(cx - e.x), SaturateInt(e.x), SaturateInt(cy), 0,
                  right.width >> 1);
-        DrawColumns(right, static_cast<std::int64_t>(x) + (from.width >> 1), y, cx - x, right.width);
+        BlitColumns(right, static_cast<std::int64_t>(x) + (from.width >> 1), y, cx - x, right.width);
     } else {
-        DrawColumns(left, x, y, 0, cx - x);
+        BlitColumns(left, x, y, 0, cx - x);
         if (e.x > cx)
             flap(left, left.height, freeEdge, SaturateInt(e.x - cx), SaturateInt(cx), SaturateInt(cy), left.width >> 1,
                  left.width);
-        DrawColumns(right, e.x, y, e.x - x, right.width);
+        BlitColumns(right, e.x, y, e.x - x, right.width);
     }
 }
 
@@ -129,7 +130,7 @@ struct TurnEffect {
     void Present() { fx::Flip(); }
     void Final()
     {
-        DrawWhole(to, x, y);
+        BlitOpaque(to, x, y);
         fx::Flip();
     }
     void Abort()
@@ -137,7 +138,7 @@ struct TurnEffect {
         const auto& c = context;
         PresentArea(0, 0, c.screenWidth, barHeight);
         PresentArea(0, c.screenHeight - barHeight, c.screenWidth, barHeight);
-        DrawWhole(to, x, y);
+        BlitOpaque(to, x, y);
     }
 };
 

@@ -1,8 +1,7 @@
 // The plain resampling loops, and the choice between them and the SSE2 ones.
 #include "platform/resample_rows.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/simd_choice.h"
 
 namespace plat::imaging {
 namespace {
@@ -40,12 +39,11 @@ void DownPlain(const std::uint8_t* const* rows, const std::int16_t* weights, std
 
 const RowKernels& Choose()
 {
-    // The same switch as the toolkit's own vector loops: "off" or "plain"
-    // forces the plain loops; any other set leaves SSE2 in, the only one here.
-    const char* set = std::getenv("VELT_SIMD");
-    const bool plain = set != nullptr && (std::strcmp(set, "off") == 0 || std::strcmp(set, "plain") == 0);
+    // The choice of the toolkit's own vector loops; SSE2 is the only set
+    // here, and serves AVX2 too.
+    const plat::Simd simd = plat::ChosenSimd();
     const RowKernels* sse2 = Sse2RowKernels();
-    return !plain && sse2 ? *sse2 : kPlainRowKernels;
+    return (simd == plat::Simd::Sse2 || simd == plat::Simd::Avx2) && sse2 != nullptr ? *sse2 : kPlainRowKernels;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The inner loops of the separable resampler: filtering one row across, and
 // summing rows down. A plain version and an SSE2 one share one signature;
-// the SSE2 one is used when the machine has it, unless VELT_SIMD=off (or
-// plain) is set in the environment. Both give the same bytes.
+// the SSE2 one is used when the instruction set in force
+// (platform/simd_choice.h) is SSE2 or above. Both give the same bytes.
 //
 // Pixels are 0xAARRGGBB values read as their four channel bytes (B, G, R, A
 // in memory on a little-endian machine); every channel is filtered alike.

@@ -20,7 +20,7 @@
 namespace {
 
 using draw_model::Blend;
-using draw_test::GuardedScreen;
+using draw_test::GuardedContext;
 using draw_test::Tag;
 using draw_test::TaggedImage;
 
@@ -96,7 +96,7 @@ protected:
     void Fresh()
     {
         screen_.reset();
-        screen_ = std::make_unique<GuardedScreen>(kW, kH, rng_);
+        screen_ = std::make_unique<GuardedContext>(kW, kH, rng_);
         back_ = screen_->back().Pixels();
         front_ = screen_->screen().Pixels();
     }
@@ -119,7 +119,7 @@ protected:
     }
 
     std::mt19937 rng_{20240601};
-    std::unique_ptr<GuardedScreen> screen_ = std::make_unique<GuardedScreen>(kW, kH, rng_);
+    std::unique_ptr<GuardedContext> screen_ = std::make_unique<GuardedContext>(kW, kH, rng_);
     std::vector<std::uint16_t> back_ = screen_->back().Pixels();
     std::vector<std::uint16_t> front_ = screen_->screen().Pixels();
 };

@@ -18,7 +18,7 @@
 namespace {
 
 using draw_model::Rule;
-using draw_test::GuardedScreen;
+using draw_test::GuardedContext;
 
 enum class Kind {
     BlitOpaque,
@@ -236,7 +236,7 @@ struct ModelScreen {
     std::vector<std::uint16_t> screen;
 };
 
-void RunModel(const Call& c, const fx::Image& image, const World& world, GuardedScreen& live, ModelScreen& m)
+void RunModel(const Call& c, const fx::Image& image, const World& world, GuardedContext& live, ModelScreen& m)
 {
     namespace dm = draw_model;
     std::vector<std::uint16_t>* target = c.target == 1 ? &m.back : c.target == 2 ? &m.screen : nullptr;
@@ -323,7 +323,7 @@ bool RunCase(Kind kind, std::uint32_t seed)
         image.height = std::max(world.imageH, 3);
     }
 
-    GuardedScreen live(world.screenW, world.screenH, rng);
+    GuardedContext live(world.screenW, world.screenH, rng);
     auto& context = fx_impl::context;
     context.clipRect = world.clip;
     live.SetOrigin(world.originX, world.originY);

@@ -6,16 +6,6 @@
 
 namespace draw_model {
 
-std::uint16_t Blend(std::uint16_t first, std::uint16_t second, int level)
-{
-    const auto channel = [&](int shift, int mask) {
-        const int f = (first >> shift) & mask;
-        const int s = (second >> shift) & mask;
-        return ((f * (32 - level) + s * level + 16) / 32) << shift;
-    };
-    return static_cast<std::uint16_t>(channel(11, 0x1F) | channel(5, 0x3F) | channel(0, 0x1F));
-}
-
 namespace {
 
 // Without an alpha plane the plane rules fall back to their other part.

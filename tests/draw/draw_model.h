@@ -8,6 +8,8 @@
 // bit for bit on any input.
 #pragma once
 
+#include "support/reference_pixels.h"
+
 #include <velt/velt.h>
 
 #include <cstdint>
@@ -15,8 +17,8 @@
 
 namespace draw_model {
 
-// floor((F * (32 - level) + S * level + 16) / 32) per channel.
-std::uint16_t Blend(std::uint16_t first, std::uint16_t second, int level);
+// The blend formula of the test kit (support/reference_pixels.h).
+using velt_test::reference::Blend;
 
 enum class Rule { Copy, Plane, Level, PlaneLevel };
 

@@ -1,8 +1,10 @@
 // A plain model of the fills and grabs, written from their description
-// rather than from the library: per-channel blend arithmetic, the panel
-// offsets of each orientation, and pixel-by-pixel loops that test every
+// rather than from the library: the pixel formulas of the test kit
+// (support/reference_pixels.h) and pixel-by-pixel loops that test every
 // position against the buffer or image they touch.
 #pragma once
+
+#include "support/reference_pixels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,17 +14,6 @@
 
 namespace velt_test::reference {
 
-// Per channel (red and blue 0..31, green 0..63):
-// floor((F * (32 - L) + S * L + 16) / 32).
-inline std::uint16_t Blend(std::uint16_t first, std::uint16_t second, int level)
-{
-    auto channel = [&](int shift, int mask) {
-        const int f = (first >> shift) & mask;
-        const int s = (second >> shift) & mask;
-        return ((f * (32 - level) + s * level + 16) / 32) << shift;
-    };
-    return static_cast<std::uint16_t>(channel(11, 0x1F) | channel(5, 0x3F) | channel(0, 0x1F));
-}
 
 // The screen as the library sees it, with every buffer addressed by
 // logical or raw position.
@@ -41,16 +32,7 @@ struct Screen {
     // nothing for an orientation without a layout.
     std::optional<std::int64_t> PanelOffset(std::int64_t x, std::int64_t y) const
     {
-        switch (orientation) {
-        case 0:
-            return x + y * width;
-        case 1:
-            return y - x * height + (hiRes ? PixelCount() - modeWidth : 0);
-        case 4:
-            return x * height - y + (hiRes ? std::int64_t{modeWidth} - 1 : 0);
-        default:
-            return std::nullopt;
-        }
+        return reference::PanelOffset(x, y, width, height, orientation, hiRes, modeWidth);
     }
 
     // Lowest and one past the highest offset the panel holds, found by

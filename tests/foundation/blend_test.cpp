@@ -2,6 +2,7 @@
 // against the per-channel rounding formula written out independently here.
 #include "color/blend.h"
 #include "core/context.h"
+#include "support/reference_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,12 @@ std::uint32_t Join(unsigned r, unsigned g, unsigned b)
     return (r << 11) | (g << 5) | b;
 }
 
-// floor((F * (32 - L) + S * L + 16) / 32) for one channel.
-unsigned MixChannel(unsigned f, unsigned s, int level)
-{
-    return (f * static_cast<unsigned>(32 - level) + s * static_cast<unsigned>(level) + 16u) / 32u;
-}
+using velt_test::reference::BlendChannel;
 
 std::uint32_t ReferenceBlend(std::uint32_t first, std::uint32_t second, int level)
 {
     Channels f = Split(first), s = Split(second);
-    return Join(MixChannel(f.r, s.r, level), MixChannel(f.g, s.g, level), MixChannel(f.b, s.b, level));
+    return Join(BlendChannel(f.r, s.r, level), BlendChannel(f.g, s.g, level), BlendChannel(f.b, s.b, level));
 }
 
 class BlendTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // orientation, checked pixel by pixel against the screen layouts.
 #include "core/context.h"
 #include "support/display_session.h"
+#include "support/reference_pixels.h"
 
 #include <velt/platform_control.h>
 #include <velt/velt.h>
@@ -44,17 +45,13 @@ const Layout kLayouts[] = {
 // Where logical pixel (x, y) lies in the screen buffer, from its pointer.
 std::int64_t ScreenIndex(int x, int y)
 {
-    const std::int64_t w = ctx.screenWidth, h = ctx.screenHeight;
-    switch (ctx.orientation) {
-    case 0:
-        return y * w + x;
-    case 1:
-        return (ctx.hiRes ? static_cast<std::int64_t>(ctx.pixelCount) - ctx.modeWidth : 0) - x * h + y;
-    case 4:
-        return (ctx.hiRes ? static_cast<std::int64_t>(ctx.modeWidth) - 1 : 0) + x * h - y;
+    const auto index = velt_test::reference::PanelOffset(x, y, ctx.screenWidth, ctx.screenHeight, ctx.orientation,
+                                                         ctx.hiRes, ctx.modeWidth);
+    if (!index) {
+        ADD_FAILURE() << "no layout for orientation " << ctx.orientation;
+        return 0;
     }
-    ADD_FAILURE() << "no layout for orientation " << ctx.orientation;
-    return 0;
+    return *index;
 }
 
 std::uint16_t& ScreenAt(int x, int y)

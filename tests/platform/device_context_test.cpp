@@ -6,7 +6,7 @@
 
 namespace {
 
-using velt_test::Layout;
+using velt_test::Display;
 
 class DeviceContextTest : public velt_test::PlatformTest {
 protected:
@@ -111,7 +111,7 @@ TEST_F(DeviceContextTest, ScreenReadsFollowTheOrientation)
 {
     for (int orientation : {0, 1, 2, 4}) {
         SCOPED_TRACE(orientation);
-        plat::ConfigureDisplay(Layout(32, 24, orientation));
+        plat::ConfigureDisplay(Display(32, 24, orientation));
         int nw = 0;
         int nh = 0;
         plat::PanelMemory(&nw, &nh);
@@ -192,7 +192,7 @@ TEST_F(DeviceContextTest, BitBltIsClippedToBothContexts)
     const int bh = 30;
     HDC source = MakeBack(bw, bh);
     ASSERT_NE(source, nullptr);
-    plat::ConfigureDisplay(Layout(64, 48, 1));
+    plat::ConfigureDisplay(Display(64, 48, 1));
     const BlitCase cases[] = {
         {0, 0, 40, 30, 0, 0},      {10, 5, 40, 30, 0, 0},     {-5, -7, 40, 30, 0, 0},   {30, 40, 40, 30, 0, 0},
         {0, 0, 100, 100, -10, -3}, {60, 45, 10, 10, 35, 25},  {0, 0, 5, 5, 40, 0},      {0, 0, 5, 5, 0, 30},
@@ -203,7 +203,7 @@ TEST_F(DeviceContextTest, BitBltIsClippedToBothContexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << ","
                                           << c.sy);
-        plat::ConfigureDisplay(Layout(64, 48, 1));
+        plat::ConfigureDisplay(Display(64, 48, 1));
         HDC screen = GetDC(nullptr);
         EXPECT_TRUE(BitBlt(screen, c.x, c.y, c.w, c.h, source, c.sx, c.sy, SRCCOPY));
         const auto pixels = plat::ScreenPixels();

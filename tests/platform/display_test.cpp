@@ -1,6 +1,7 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 #include "platform_fixture.h"
+#include "support/reference_pixels.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,7 @@
 
 namespace {
 
-using velt_test::Layout;
+using velt_test::Display;
 
 class DisplayTest : public velt_test::PlatformTest {};
 
@@ -61,14 +62,7 @@ ModeInfo CurrentMode()
 // computes it: the layout formulas with their hi-res origins.
 std::int64_t FormulaIndex(int x, int y, int w, int h, int orientation, int modeWidth, bool hiRes)
 {
-    switch (orientation) {
-    case 1:
-        return (hiRes ? std::int64_t{w} * h - modeWidth : 0) - std::int64_t{x} * h + y;
-    case 4:
-        return (hiRes ? modeWidth - 1 : 0) + std::int64_t{x} * h - y;
-    default:
-        return std::int64_t{y} * w + x;
-    }
+    return velt_test::reference::PanelOffset(x, y, w, h, orientation, hiRes, modeWidth).value();
 }
 
 struct LayoutCase {
@@ -88,7 +82,7 @@ class PanelLayoutTest : public DisplayTest, public ::testing::WithParamInterface
 TEST_P(PanelLayoutTest, FormulaWritesShowUpInPlace)
 {
     const LayoutCase& p = GetParam();
-    plat::ConfigureDisplay(Layout(p.width, p.height, p.orientation, p.modeWidth, p.modeHeight));
+    plat::ConfigureDisplay(Display(p.width, p.height, p.orientation, p.modeWidth, p.modeHeight));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), p.width);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), p.height);
     const ModeInfo mode = CurrentMode();
@@ -157,7 +151,7 @@ TEST_F(DisplayTest, MismatchedModeSizesStayInsideTheAllocation)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " o" << c.orientation << " mode " << c.modeWidth
                                           << "x" << c.modeHeight);
-        plat::ConfigureDisplay(Layout(c.w, c.h, c.orientation, c.modeWidth, c.modeHeight));
+        plat::ConfigureDisplay(Display(c.w, c.h, c.orientation, c.modeWidth, c.modeHeight));
         const ModeInfo mode = CurrentMode();
         EXPECT_EQ(mode.width, c.modeWidth);
         EXPECT_EQ(mode.height, c.modeHeight);
@@ -179,17 +173,17 @@ TEST_F(DisplayTest, MismatchedModeSizesStayInsideTheAllocation)
 
 TEST_F(DisplayTest, SettingsReportTheConfiguredLayout)
 {
-    plat::ConfigureDisplay(Layout(320, 240, 2));
+    plat::ConfigureDisplay(Display(320, 240, 2));
     ModeInfo mode = CurrentMode();
     EXPECT_EQ(mode.orientation, 2);
     EXPECT_EQ(mode.width, 320);
     EXPECT_EQ(mode.height, 240);
-    plat::ConfigureDisplay(Layout(320, 240, 4));
+    plat::ConfigureDisplay(Display(320, 240, 4));
     mode = CurrentMode();
     EXPECT_EQ(mode.orientation, 4);
     EXPECT_EQ(mode.width, 240);
     EXPECT_EQ(mode.height, 320);
-    plat::ConfigureDisplay(Layout(320, 240, 1, 480, 0));
+    plat::ConfigureDisplay(Display(320, 240, 1, 480, 0));
     mode = CurrentMode();
     EXPECT_EQ(mode.width, 480);
     EXPECT_EQ(mode.height, 320);
@@ -208,7 +202,7 @@ TEST_F(DisplayTest, SettingsReportTheConfiguredLayout)
 
 TEST_F(DisplayTest, MetricsWorkAreaAndDisplayMode)
 {
-    plat::DisplayConfig c = Layout(320, 240, 1);
+    plat::DisplayConfig c = Display(320, 240, 1);
     c.workAreaTop = 30;
     plat::ConfigureDisplay(c);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
@@ -222,15 +216,15 @@ TEST_F(DisplayTest, MetricsWorkAreaAndDisplayMode)
     EXPECT_EQ(work.bottom, 240);
     EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
     EXPECT_EQ(DRA::GetDisplayMode(), DRA::Landscape);
-    plat::ConfigureDisplay(Layout(240, 320));
+    plat::ConfigureDisplay(Display(240, 320));
     EXPECT_EQ(DRA::GetDisplayMode(), DRA::Portrait);
-    plat::ConfigureDisplay(Layout(240, 240));
+    plat::ConfigureDisplay(Display(240, 240));
     EXPECT_EQ(DRA::GetDisplayMode(), DRA::Square);
 }
 
 TEST_F(DisplayTest, OutOfRangeConfigurationFallsBackToDefaults)
 {
-    plat::DisplayConfig c = Layout(-5, 0, 3, -1, 99999);
+    plat::DisplayConfig c = Display(-5, 0, 3, -1, 99999);
     c.workAreaTop = 5000;
     plat::ConfigureDisplay(c);
     const plat::DisplayConfig now = plat::CurrentDisplay();
@@ -423,7 +417,7 @@ TEST_F(DisplayTest, ReconfigurationKeepsOldSurfacesSafe)
     f.createWindow = true;
     plat::InjectFailures(f);
     plat::SetClockHook([] { return 7u; });
-    plat::ConfigureDisplay(Layout(480, 640));
+    plat::ConfigureDisplay(Display(480, 640));
     EXPECT_FALSE(plat::detail::ActiveFailures().createWindow);
     EXPECT_NE(timeGetTime(), 7u);
     for (int i = 0; i < 240 * 320; ++i)

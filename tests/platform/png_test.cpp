@@ -69,7 +69,7 @@ TEST_F(PngTest, EveryPixelValueRoundTrips)
 
 TEST_F(PngTest, ScreenshotShowsTheLogicalScreen)
 {
-    plat::ConfigureDisplay(velt_test::Layout(5, 3, 1));
+    plat::ConfigureDisplay(velt_test::Display(5, 3, 1));
     HDC screen = GetDC(nullptr);
     SetPixel(screen, 4, 0, RGB(255, 0, 0));
     SetPixel(screen, 0, 2, RGB(0, 0, 255));

@@ -359,7 +359,7 @@ TEST_F(WindowManagerTest, ConfigurationClearsWindowsAndQueue)
     PostMessageW(window, 0x400, 0, 0);
     InvalidateRect(window, nullptr, false);
     EXPECT_GT(plat::RepaintRequests(), 0);
-    plat::ConfigureDisplay(velt_test::Layout(240, 320));
+    plat::ConfigureDisplay(velt_test::Display(240, 320));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(plat::RepaintRequests(), 0);
     MSG msg = {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/context.h"
+#include "support/display_layout.h"
 
 #include <velt/platform.h>
 #include <velt/platform_control.h>
@@ -57,16 +58,5 @@ private:
     plat::DisplayConfig config_;
     HWND window_ = nullptr;
 };
-
-inline plat::DisplayConfig Display(int width, int height, int orientation = 0, int modeWidth = 0, int modeHeight = 0)
-{
-    plat::DisplayConfig config;
-    config.width = width;
-    config.height = height;
-    config.orientation = orientation;
-    config.modeWidth = modeWidth;
-    config.modeHeight = modeHeight;
-    return config;
-}
 
 } // namespace velt_test

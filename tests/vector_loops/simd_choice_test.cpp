@@ -1,5 +1,7 @@
 // What VELT_SIMD values choose.
+#include "core/pixel_kernels.h"
 #include "core/simd_choice.h"
+#include "platform/resample_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,17 @@ TEST(SimdChoiceTest, TheChoiceIsAnAvailableSetAndStays)
     const Simd chosen = fx_impl::ChosenSimd();
     EXPECT_TRUE(fx_impl::SimdAvailable(chosen));
     EXPECT_EQ(fx_impl::ChosenSimd(), chosen);
+}
+
+// The drawing loops and the resampler follow one reading of VELT_SIMD: a
+// set the machine lacks (neon on x86-64) gives the plain loops in both.
+TEST(SimdChoiceTest, DrawingAndResamplingFollowTheSameChoice)
+{
+    const Simd chosen = fx_impl::ChosenSimd();
+    EXPECT_EQ(&fx_impl::ChosenKernels(), fx_impl::KernelsFor(chosen));
+    const bool sse2Resampler = chosen == Simd::Sse2 || chosen == Simd::Avx2;
+    EXPECT_EQ(&plat::imaging::ActiveRowKernels(),
+              sse2Resampler ? plat::imaging::Sse2RowKernels() : &plat::imaging::kPlainRowKernels);
 }
 
 } // namespace

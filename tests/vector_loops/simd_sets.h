@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace speed_test {
+namespace vector_loops_test {
 
 // Every available set except the plain one.
 inline std::vector<fx_impl::Simd> FastSets()
@@ -30,4 +30,4 @@ inline std::string SetName(const testing::TestParamInfo<fx_impl::Simd>& info)
     return fx_impl::SimdName(info.param);
 }
 
-} // namespace speed_test
+} // namespace vector_loops_test

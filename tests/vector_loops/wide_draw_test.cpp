@@ -22,7 +22,7 @@
 namespace {
 
 using draw_model::Rule;
-using draw_test::GuardedScreen;
+using draw_test::GuardedContext;
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 24;
@@ -75,7 +75,7 @@ TEST(WideDrawTest, WorkersMatchModelOnWideRows)
             const int imageW = Between(rng, 200, 600);
             const int imageH = Between(rng, 1, 20);
             fx::Image image = draw_test::MakeImage(imageW, imageH, true, rng, true);
-            GuardedScreen live(kScreenW, kScreenH, rng);
+            GuardedContext live(kScreenW, kScreenH, rng);
             fx_impl::context.clipRect = {Between(rng, 0, 20), 0, Between(rng, kScreenW - 20, kScreenW), kScreenH};
             fx_impl::context.drawTarget = live.back().data();
             // Destination widths: double, half, an uneven ratio, or 1:1.
@@ -109,7 +109,7 @@ TEST(WideDrawTest, BlendedFillMatchesFormula)
 {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         std::mt19937 rng(seed);
-        GuardedScreen live(kScreenW, kScreenH, rng);
+        GuardedContext live(kScreenW, kScreenH, rng);
         const int x = Between(rng, -10, kScreenW - 1);
         const int y = Between(rng, -2, kScreenH - 1);
         const int w = Between(rng, 1, kScreenW + 20);
@@ -144,7 +144,7 @@ TEST(WideDrawTest, SmoothTrapezoidsMatchReference)
         const int screenH = rows ? across : along;
         for (std::uint32_t seed = 1; seed <= 60; ++seed) {
             std::mt19937 rng(seed);
-            GuardedScreen live(screenW, screenH, rng);
+            GuardedContext live(screenW, screenH, rng);
             const int alongFrom = Between(rng, 0, 30), acrossFrom = Between(rng, 0, 3);
             const int alongTo = Between(rng, along - 30, along), acrossTo = Between(rng, across - 3, across);
             const tagRECT clip = rows ? tagRECT{alongFrom, acrossFrom, alongTo, acrossTo}

@@ -8,7 +8,9 @@
 //   sanitizer build.
 #include "color/blend.h"
 #include "color/blend_rows.h"
-#include "speed/simd_sets.h"
+#include "vector_loops/simd_sets.h"
+#include "support/guarded_buffer.h"
+#include "support/reference_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +23,7 @@ namespace {
 using fx_impl::BlendRowKernels;
 using fx_impl::Simd;
 
-unsigned MixChannel(unsigned f, unsigned s, int level)
-{
-    return (f * static_cast<unsigned>(32 - level) + s * static_cast<unsigned>(level) + 16u) / 32u;
-}
-
-std::uint16_t Mix(std::uint16_t first, std::uint16_t second, int level)
-{
-    level = level < 0 ? 0 : level > 32 ? 32 : level;
-    const unsigned r = MixChannel(first >> 11, second >> 11, level);
-    const unsigned g = MixChannel((first >> 5) & 63u, (second >> 5) & 63u, level);
-    const unsigned b = MixChannel(first & 31u, second & 31u, level);
-    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
-}
+using velt_test::reference::Blend;
 
 std::uint16_t Join(unsigned r, unsigned g, unsigned b)
 {
@@ -61,7 +51,7 @@ protected:
     void SetUp() override
     {
         fx_impl::BuildTables();
-        fast_ = fx_impl::BlendRowsFor(GetParam());
+        fast_ = fx_impl::KernelsFor(GetParam())->blendRows;
         ASSERT_NE(fast_, nullptr);
     }
     const BlendRowKernels& plain_ = fx_impl::plain::kBlendRows;
@@ -77,7 +67,7 @@ TEST_P(BlendRowsTest, ConstantLevelEveryLevelEveryChannelPair)
         plain_.level(plain.data(), p.second.data(), static_cast<std::int64_t>(plain.size()), level);
         for (std::size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(fast[i], plain[i]) << "level " << level << " pair " << i;
-            ASSERT_EQ(fast[i], Mix(p.first[i], p.second[i], level)) << "level " << level << " pair " << i;
+            ASSERT_EQ(fast[i], Blend(p.first[i], p.second[i], level)) << "level " << level << " pair " << i;
         }
     }
 }
@@ -99,7 +89,7 @@ TEST_P(BlendRowsTest, AlphaPlaneEveryLevelEveryChannelPair)
         plain_.plane(plain.data(), p.second.data(), alpha.data(), n);
         for (std::size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(fast[i], plain[i]) << "alpha " << int{alpha[i]} << " pair " << i;
-            ASSERT_EQ(fast[i], Mix(p.first[i], p.second[i], alpha[i])) << "alpha " << int{alpha[i]} << " pair " << i;
+            ASSERT_EQ(fast[i], Blend(p.first[i], p.second[i], alpha[i])) << "alpha " << int{alpha[i]} << " pair " << i;
         }
     }
 }
@@ -116,8 +106,8 @@ TEST_P(BlendRowsTest, AlphaPlaneThenLevelEveryLevelPairEveryChannelPair)
             plain_.planeLevel(plain.data(), p.second.data(), alpha.data(), n, level);
             for (std::size_t i = 0; i < fast.size(); ++i) {
                 ASSERT_EQ(fast[i], plain[i]) << "alpha " << a << " level " << level << " pair " << i;
-                const std::uint16_t t = Mix(p.first[i], p.second[i], alpha[i]);
-                ASSERT_EQ(fast[i], Mix(p.first[i], t, level)) << "alpha " << a << " level " << level << " pair " << i;
+                const std::uint16_t t = Blend(p.first[i], p.second[i], alpha[i]);
+                ASSERT_EQ(fast[i], Blend(p.first[i], t, level)) << "alpha " << a << " level " << level << " pair " << i;
             }
         }
     }
@@ -135,38 +125,13 @@ TEST_P(BlendRowsTest, ColourEveryLevelEveryChannelPair)
             plain_.colour(plain.data(), colour, static_cast<std::int64_t>(plain.size()), level);
             for (std::size_t i = 0; i < fast.size(); ++i) {
                 ASSERT_EQ(fast[i], plain[i]) << "level " << level << " colour " << colour << " pixel " << i;
-                ASSERT_EQ(fast[i], Mix(first[i], colour, level)) << "level " << level << " colour " << colour;
+                ASSERT_EQ(fast[i], Blend(first[i], colour, level)) << "level " << level << " colour " << colour;
             }
         }
     }
 }
 
-// A target span inside a larger buffer: canaries before and after it.
-struct Guarded {
-    static constexpr std::size_t kGuard = 40;
-    static constexpr std::uint16_t kCanary = 0xC3A5;
-    std::vector<std::uint16_t> storage;
-    std::size_t offset;
-    std::size_t width;
-
-    Guarded(std::size_t w, std::size_t head, std::mt19937& rng)
-        : storage(kGuard + head + w + kGuard, kCanary), offset(kGuard + head), width(w)
-    {
-        for (std::size_t i = 0; i < w; ++i) {
-            storage[offset + i] = static_cast<std::uint16_t>(rng());
-        }
-    }
-    std::uint16_t* Span() { return storage.data() + offset; }
-    bool Intact() const
-    {
-        for (std::size_t i = 0; i < storage.size(); ++i) {
-            if ((i < offset || i >= offset + width) && storage[i] != kCanary) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
+using velt_test::GuardedBuffer;
 
 TEST_P(BlendRowsTest, RandomSpansEveryWidthAndOffset)
 {
@@ -186,28 +151,29 @@ TEST_P(BlendRowsTest, RandomSpansEveryWidthAndOffset)
             for (int kernel = 0; kernel < 4; ++kernel) {
                 std::mt19937 fill(rng());
                 std::mt19937 fillAgain = fill;
-                Guarded fast(width, head, fill), plain(width, head, fillAgain);
+                GuardedBuffer fast(width, fill, head), plain(width, fillAgain, head);
                 switch (kernel) {
                 case 0:
-                    fast_->level(fast.Span(), source.data(), n, level);
-                    plain_.level(plain.Span(), source.data(), n, level);
+                    fast_->level(fast.data(), source.data(), n, level);
+                    plain_.level(plain.data(), source.data(), n, level);
                     break;
                 case 1:
-                    fast_->plane(fast.Span(), source.data(), alpha.data(), n);
-                    plain_.plane(plain.Span(), source.data(), alpha.data(), n);
+                    fast_->plane(fast.data(), source.data(), alpha.data(), n);
+                    plain_.plane(plain.data(), source.data(), alpha.data(), n);
                     break;
                 case 2:
-                    fast_->planeLevel(fast.Span(), source.data(), alpha.data(), n, level);
-                    plain_.planeLevel(plain.Span(), source.data(), alpha.data(), n, level);
+                    fast_->planeLevel(fast.data(), source.data(), alpha.data(), n, level);
+                    plain_.planeLevel(plain.data(), source.data(), alpha.data(), n, level);
                     break;
                 default:
-                    fast_->colour(fast.Span(), colour, n, level);
-                    plain_.colour(plain.Span(), colour, n, level);
+                    fast_->colour(fast.data(), colour, n, level);
+                    plain_.colour(plain.data(), colour, n, level);
                     break;
                 }
-                ASSERT_EQ(fast.storage, plain.storage)
+                ASSERT_EQ(fast.Pixels(), plain.Pixels())
                     << "seed " << seed << " kernel " << kernel << " width " << width << " head " << head;
-                ASSERT_TRUE(fast.Intact()) << "seed " << seed << " kernel " << kernel << " width " << width;
+                ASSERT_TRUE(fast.GuardsIntact() && plain.GuardsIntact())
+                    << "seed " << seed << " kernel " << kernel << " width " << width;
             }
         }
     }
@@ -216,19 +182,19 @@ TEST_P(BlendRowsTest, RandomSpansEveryWidthAndOffset)
 TEST_P(BlendRowsTest, EmptyAndNegativeSpansTouchNothing)
 {
     std::mt19937 rng(5);
-    Guarded t(0, 3, rng);
+    GuardedBuffer t(0, rng, 3);
     const std::uint16_t source[1] = {0xFFFF};
     const std::uint8_t alpha[1] = {32};
     for (std::int64_t n : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-100}}) {
-        fast_->level(t.Span(), source, n, 16);
-        fast_->plane(t.Span(), source, alpha, n);
-        fast_->planeLevel(t.Span(), source, alpha, n, 16);
-        fast_->colour(t.Span(), 0xFFFF, n, 16);
+        fast_->level(t.data(), source, n, 16);
+        fast_->plane(t.data(), source, alpha, n);
+        fast_->planeLevel(t.data(), source, alpha, n, 16);
+        fast_->colour(t.data(), 0xFFFF, n, 16);
     }
-    EXPECT_TRUE(t.Intact());
+    EXPECT_TRUE(t.GuardsIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(FastSets, BlendRowsTest, ::testing::ValuesIn(speed_test::FastSets()), speed_test::SetName);
+INSTANTIATE_TEST_SUITE_P(FastSets, BlendRowsTest, ::testing::ValuesIn(vector_loops_test::FastSets()), vector_loops_test::SetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BlendRowsTest);
 
 } // namespace

@@ -1,9 +1,10 @@
 // The tiled quarter turn of every vector set against the plain walk, on
 // rectangles of every size from 1 x 1 to 40 x 40 (tiles, edges and both
-// together) at several positions, in both rotated layouts, with a canary
+// together) at several positions, in both rotated layouts, with guard zones
 // around the written part of the target.
 #include "core/present_turn.h"
-#include "speed/simd_sets.h"
+#include "support/guarded_buffer.h"
+#include "vector_loops/simd_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -19,34 +20,30 @@ class TurnTest : public ::testing::TestWithParam<Simd> {};
 
 // Turns a w x h rectangle at (x0, y0) of a random source (pitch `pitch`)
 // into a target laid out like a rotated screen of w x h, both sets, and
-// compares the whole target buffers, canary included.
+// compares the targets and their guards.
 void CompareTurn(fx_impl::TurnFunction fast, int pitch, int x0, int y0, int w, int h, int yStep, std::mt19937& rng)
 {
     std::vector<std::uint16_t> source(static_cast<std::size_t>(pitch) * (y0 + h + 1));
     for (auto& p : source) {
         p = static_cast<std::uint16_t>(rng());
     }
-    const std::int64_t guard = 24;
     const std::int64_t xStep = yStep > 0 ? -h : h;
-    // The written indexes run over w rows of h pixels; the origin is placed
-    // so that all of them land inside the buffer, past the front guard.
+    // The written indexes run over w rows of h pixels, all of the buffer;
+    // the origin is placed so that every one of them lands inside it.
     const std::int64_t rows = w;
-    const std::int64_t origin = guard + (yStep > 0 ? (rows - 1) * h : h - 1);
-    std::vector<std::uint16_t> fastOut(static_cast<std::size_t>(rows * h + 2 * guard), 0x5A5A);
-    std::vector<std::uint16_t> plainOut = fastOut;
+    const std::int64_t origin = yStep > 0 ? (rows - 1) * h : h - 1;
+    const auto count = static_cast<std::size_t>(rows * h);
+    velt_test::GuardedBuffer fastOut(count, 0x5A5A), plainOut(count, 0x5A5A);
     const std::uint16_t* from = source.data() + static_cast<std::ptrdiff_t>(y0) * pitch + x0;
     fast(from, pitch, fastOut.data() + origin, xStep, yStep, w, h);
     fx_impl::plain::Turn(from, pitch, plainOut.data() + origin, xStep, yStep, w, h);
-    ASSERT_EQ(fastOut, plainOut) << w << "x" << h << " at (" << x0 << "," << y0 << ") yStep " << yStep;
-    for (std::int64_t i = 0; i < guard; ++i) {
-        ASSERT_EQ(fastOut[static_cast<std::size_t>(i)], 0x5A5A);
-        ASSERT_EQ(fastOut[fastOut.size() - 1 - static_cast<std::size_t>(i)], 0x5A5A);
-    }
+    ASSERT_EQ(fastOut.Pixels(), plainOut.Pixels()) << w << "x" << h << " at (" << x0 << "," << y0 << ") yStep " << yStep;
+    ASSERT_TRUE(fastOut.GuardsIntact() && plainOut.GuardsIntact()) << w << "x" << h << " yStep " << yStep;
 }
 
 TEST_P(TurnTest, EverySizeUpTo40MatchesPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     ASSERT_NE(fast, nullptr);
     std::mt19937 rng(77);
     for (int yStep : {1, -1}) {
@@ -62,7 +59,7 @@ TEST_P(TurnTest, EverySizeUpTo40MatchesPlainWalk)
 
 TEST_P(TurnTest, WholeFramesMatchPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     std::mt19937 rng(78);
     for (int yStep : {1, -1}) {
         CompareTurn(fast, 320, 0, 0, 320, 240, yStep, rng);
@@ -74,7 +71,7 @@ TEST_P(TurnTest, WholeFramesMatchPlainWalk)
 // A step that no screen layout has is still served, by the plain walk.
 TEST_P(TurnTest, OtherRowStepsFallBackToPlainWalk)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     std::mt19937 rng(79);
     std::vector<std::uint16_t> source(16 * 16);
     for (auto& p : source) {
@@ -88,7 +85,7 @@ TEST_P(TurnTest, OtherRowStepsFallBackToPlainWalk)
 
 TEST_P(TurnTest, EmptyRectanglesWriteNothing)
 {
-    const fx_impl::TurnFunction fast = fx_impl::TurnFor(GetParam());
+    const fx_impl::TurnFunction fast = fx_impl::KernelsFor(GetParam())->turn;
     const std::vector<std::uint16_t> source(64, 7);
     std::vector<std::uint16_t> target(64, 1);
     fast(source.data(), 8, target.data() + 32, -8, 1, 0, 8);
@@ -97,7 +94,7 @@ TEST_P(TurnTest, EmptyRectanglesWriteNothing)
     EXPECT_EQ(target, std::vector<std::uint16_t>(64, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(FastSets, TurnTest, ::testing::ValuesIn(speed_test::FastSets()), speed_test::SetName);
+INSTANTIATE_TEST_SUITE_P(FastSets, TurnTest, ::testing::ValuesIn(vector_loops_test::FastSets()), vector_loops_test::SetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnTest);
 
 } // namespace

@@ -5,8 +5,8 @@
 // targets with canaries after the span. Source rows have exactly their
 // length, so a window read past the row shows in the sanitizer build.
 #include "blit/gather_rows.h"
-#include "blit/stretch_stepping.h"
-#include "speed/simd_sets.h"
+#include "blit/stepper.h"
+#include "vector_loops/simd_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ class GatherRowsTest : public ::testing::TestWithParam<Simd> {};
 
 TEST_P(GatherRowsTest, StretchedRowsMatchTableLoop)
 {
-    const fx_impl::GatherRowKernels* fast = fx_impl::GatherRowsFor(GetParam());
+    const fx_impl::GatherRowKernels* fast = fx_impl::KernelsFor(GetParam())->gatherRows;
     ASSERT_NE(fast, nullptr);
     std::mt19937 rng(31337);
     for (int sourceW = 1; sourceW <= 80; ++sourceW) {
@@ -87,7 +87,7 @@ TEST(GatherBlocksTest, WindowsStayInsideTheRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FastSets, GatherRowsTest, ::testing::ValuesIn(speed_test::FastSets()), speed_test::SetName);
+INSTANTIATE_TEST_SUITE_P(FastSets, GatherRowsTest, ::testing::ValuesIn(vector_loops_test::FastSets()), vector_loops_test::SetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GatherRowsTest);
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "core/simd_choice.h"
+#include "platform/simd_choice.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-namespace fx_impl {
+namespace plat {
 namespace {
 
 Simd BestAvailable()
@@ -80,4 +80,4 @@ const char* SimdName(Simd simd)
     }
 }
 
-} // namespace fx_impl
+} // namespace plat
