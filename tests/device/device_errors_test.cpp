@@ -70,7 +70,7 @@ TEST_F(DeviceErrors, AScreenThatCannotBeHadFailsStartUpWithOneLine)
         const std::string path = c.regularFile ? file_ : c.path;
         setenv(c.variable, path.c_str(), 1);
         ::testing::internal::CaptureStderr();
-        plat::ConfigureDisplay(velt_test::Layout(240, 320), c.backend);
+        plat::ConfigureDisplay(velt_test::Display(240, 320), c.backend);
         const std::string said = ::testing::internal::GetCapturedStderr();
         unsetenv(c.variable);
 #if !VELT_TEST_HAVE_DRM
@@ -88,7 +88,7 @@ TEST_F(DeviceErrors, AScreenThatCannotBeHadFailsStartUpWithOneLine)
         DestroyWindow(window);
     }
     // The in-memory panel asked for again works as before.
-    plat::ConfigureDisplay(velt_test::Layout(240, 320), plat::Backend::Memory);
+    plat::ConfigureDisplay(velt_test::Display(240, 320), plat::Backend::Memory);
     DisplayObject* object = nullptr;
     EXPECT_FALSE(Failed(DirectDrawCreate(nullptr, &object, nullptr)));
     ASSERT_NE(object, nullptr);

@@ -183,7 +183,7 @@ TEST_F(ScanoutLayout, LogicalRectanglesCoverTheirPanelRectangle)
 {
     const PixelRect logical[] = {{0, 0, 240, 320}, {10, 20, 70, 100}, {239, 319, 240, 320}, {0, 300, 17, 320}};
     for (int orientation : {0, 1, 2, 4}) {
-        plat::ConfigureDisplay(velt_test::Layout(240, 320, orientation));
+        plat::ConfigureDisplay(velt_test::Display(240, 320, orientation));
         const auto panel = plat::detail::CurrentPanel();
         const int pw = panel->NativeWidth();
         const int ph = panel->NativeHeight();
@@ -237,7 +237,7 @@ TEST(ScanoutAsPanel, FlipWritesTheDeviceMemoryInPanelOrder)
         plat::detail::UseScanoutAsPanel(nullptr, 0);
         for (int i = 240 * 320; i < 240 * 320 + 8; ++i)
             EXPECT_EQ(device[i], 0xAAAA) << "orientation " << orientation;
-        plat::ConfigureDisplay(velt_test::Layout(240, 320));
+        plat::ConfigureDisplay(velt_test::Display(240, 320));
         EXPECT_NE(plat::detail::CurrentPanel()->Pixels(), device.data());
     }
 }

@@ -124,7 +124,7 @@ TEST_F(TouchLayout, TouchLandsOnThePanelPixelUnderTheFinger)
         const bool sideways = orientation == 1 || orientation == 4;
         const int w = sideways ? 320 : 240;
         const int h = sideways ? 240 : 320;
-        plat::ConfigureDisplay(velt_test::Layout(w, h, orientation));
+        plat::ConfigureDisplay(velt_test::Display(w, h, orientation));
         const int panelWidth = 240;
         for (int row = 0; row < 320; row += 7)
             for (int col = 0; col < 240; col += 5) {

@@ -426,7 +426,7 @@ TEST_F(WindowManagerTest, ProgramIconResource)
         {L"Carried", icon, 3, 2},
     };
     for (const Case& k : cases) {
-        plat::ConfigureDisplay(velt_test::Layout(240, 320));
+        plat::ConfigureDisplay(velt_test::Display(240, 320));
         WNDCLASSW c = {};
         c.lpfnWndProc = RecordingProcedure;
         c.hInstance = instance;

@@ -11,7 +11,7 @@
 namespace {
 
 using velt_test::GuardedDC;
-using velt_test::Layout;
+using velt_test::Display;
 using velt_test::MakeFont;
 
 class ScreenDcTest : public velt_test::PlatformTest {};
@@ -40,7 +40,7 @@ TEST_F(ScreenDcTest, EveryOrientationLandsWhereThePersonSeesIt)
         for (int size : {0, 1}) {
             const int w = size == 0 ? 240 : 480, h = size == 0 ? 320 : 640;
             SCOPED_TRACE("orientation " + std::to_string(orientation) + ", " + std::to_string(w));
-            plat::ConfigureDisplay(Layout(w, h, orientation));
+            plat::ConfigureDisplay(Display(w, h, orientation));
             // The same scene on a memory DC of the logical size is what the
             // person must see.
             GuardedDC expected(w, h, 0);
@@ -62,7 +62,7 @@ TEST_F(ScreenDcTest, BackSurfaceDeviceContextDrawsIntoTheBackBuffer)
 {
     for (int orientation : {0, 1, 4}) {
         SCOPED_TRACE("orientation " + std::to_string(orientation));
-        velt_test::DisplaySession session(Layout(240, 320, orientation));
+        velt_test::DisplaySession session(Display(240, 320, orientation));
         ASSERT_TRUE(session.StartFullScreen());
         fx::FillColor(0x001F, 0x2); // a blue back buffer
         HDC back = fx::GetBackDC();
