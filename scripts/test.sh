@@ -2,12 +2,15 @@
 # Runs every test: the pixel tests cross-built for 64-bit ARM under qemu,
 # then the whole suite in a plain build and in a build with address and
 # undefined-behaviour sanitizers (which also replays every fuzz corpus).
-# Between them, each fuzz target runs for a short bounded time (30 s).
+# Between them, each fuzz target runs for a short bounded time (30 s), and
+# the other build configurations (Release with Debian's hardening flags,
+# Debug) are compiled with warnings as errors, without running.
 #   scripts/test.sh            all of these
 #   scripts/test.sh arm64      the ARM pixel tests only
 #   scripts/test.sh fuzz       the short fuzzing only
 #   scripts/test.sh plain      the plain build only
 #   scripts/test.sh sanitize   the sanitizer build only
+#   scripts/test.sh configs    the other build configurations only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -28,6 +31,10 @@ if [ "$which" = all ] || [ "$which" = fuzz ]; then
   echo "== short fuzzing of every target"
   "$root/scripts/deps.sh"
   "$root/scripts/fuzz_short.sh"
+fi
+if [ "$which" = all ] || [ "$which" = configs ]; then
+  echo "== Release (hardened) and Debug builds, warnings as errors"
+  "$root/scripts/build_configs.sh" all
 fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"
