@@ -15,7 +15,8 @@ namespace {
 
 void LoadFox(fx::Image& image)
 {
-    fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, 0x400);
+    if (!fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, 0x400))
+        shell::NoteMissingPicture(L"Resources\\fox.jpg");
 }
 
 } // namespace

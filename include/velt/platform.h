@@ -229,7 +229,9 @@ VELT_PLATFORM_API LONG_RESULT RegOpenKeyExW(HKEY root, const wchar_t* subKey, st
                                             std::uint32_t access, HKEY* result);
 VELT_PLATFORM_API LONG_RESULT RegCreateKeyExW(HKEY root, const wchar_t* subKey, HKEY* result);
 // size: in bytes, in and out. A value longer than the buffer is cut and ends
-// with a zero; ERROR_MORE_DATA is returned then.
+// with a zero; ERROR_MORE_DATA is returned then, and *size is the whole
+// value's size. A key path or value name longer than 16383 characters, or a
+// value set longer than 1048576, is refused with 87 (invalid parameter).
 VELT_PLATFORM_API LONG_RESULT RegQueryValueExW(HKEY key, const wchar_t* valueName, std::uint32_t* reserved,
                                                std::uint32_t* type, std::uint8_t* data, std::uint32_t* size);
 VELT_PLATFORM_API LONG_RESULT RegSetValueExW(HKEY key, const wchar_t* valueName, std::uint32_t type,

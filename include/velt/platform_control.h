@@ -16,6 +16,7 @@
 
 #include <velt/platform.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,8 +81,16 @@ struct Failures {
 VELT_PLATFORM_API void InjectFailures(const Failures& failures);
 
 // --- Paths and registry -------------------------------------------------------
-// Maps a system path (backslashes, "\" = device root) to a host file name.
+/// The longest system path the platform takes, in characters. A longer one is
+/// refused wherever a path is taken (loading, file search, paths from the
+/// registry): it names no file, rather than being cut to a shorter path that
+/// might name another.
+constexpr std::size_t kMaxPathLength = 32768;
+/// Maps a system path (backslashes, "\" = device root) to a host file name.
+/// A path longer than kMaxPathLength, or one holding a zero character, maps
+/// to the empty string, which opens nothing.
 VELT_PLATFORM_API std::string MapPath(const wchar_t* path);
+/// The same for a path held in a string (which may hold zero characters).
 VELT_PLATFORM_API std::string MapPath(const std::wstring& path);
 VELT_PLATFORM_API void SetDeviceRoot(const std::string& hostFolder);
 VELT_PLATFORM_API std::string DeviceRoot();

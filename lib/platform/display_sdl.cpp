@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,17 @@ public:
     }
 
     bool Open(const DisplayConfig& config) override
+    {
+        if (OpenWindow(config))
+            return true;
+        // The in-memory display stands in; a person who expected a window
+        // learns why there is none.
+        std::fprintf(stderr, "velt: the desktop window did not open (%s); drawing on the in-memory display\n",
+                     SDL_GetError());
+        return false;
+    }
+
+    bool OpenWindow(const DisplayConfig& config)
     {
         config_ = config;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
