@@ -23,9 +23,10 @@ build_config() {
   echo "-- $build: $*"
   local start=$SECONDS
   cmake -S "$root" -B "$build" -G Ninja "${common[@]}" "$@" >/dev/null
-  cmake --build "$build" -j "$(nproc)" >/dev/null || {
-    # Ninja's own output names the failing file and the warning.
-    cmake --build "$build" -j 1
+  # Every file is tried (-k 0); on a failure the failing ones are compiled
+  # again where the log shows them.
+  cmake --build "$build" -j "$(nproc)" -- -k 0 >/dev/null || {
+    cmake --build "$build" -j 1 -- -k 0
     exit 1
   }
   echo "-- $build built in $((SECONDS - start)) s"

@@ -67,6 +67,8 @@ for _ in $(seq 1 300); do
   window=$(xdotool search --onlyvisible --name "^${name}" 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || report "$name ended before its window showed"
+  # Without its window the program draws on the in-memory display and says so.
+  grep -q "desktop window did not open" "$log" && report "$name could not open its desktop window"
   sleep 0.1
 done
 [ -n "$window" ] || report "no window of $name appeared"

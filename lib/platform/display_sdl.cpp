@@ -103,6 +103,15 @@ int ScaleFromEnvironment()
     return static_cast<int>(value);
 }
 
+// Whether SDL's video runs on a display server. When none answers (the
+// server is not there, or refused the connection) SDL quietly takes its
+// off-screen driver, whose windows nobody sees: that is no desktop.
+bool OnADesktop()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 std::string WindowTitle(const DisplayConfig& config)
 {
     std::string title = program_invocation_short_name;
@@ -141,6 +150,10 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         videoStarted_ = true;
+        if (!OnADesktop()) {
+            SDL_SetError("no display server answered; SDL fell back to its %s driver", SDL_GetCurrentVideoDriver());
+            return false;
+        }
 
         scale_ = ScaleFromEnvironment();
         if (scale_ == 0) {
@@ -297,7 +310,7 @@ std::unique_ptr<DisplayBackend> CreateSdlBackend()
 }
 
 // Whether a desktop is there, without opening a window: a display server is
-// named in the environment and SDL can start its video on it.
+// named in the environment and SDL's video starts on it.
 bool SdlDesktopThere()
 {
     const char* x11 = std::getenv("DISPLAY");
@@ -309,8 +322,9 @@ bool SdlDesktopThere()
         return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    const bool there = OnADesktop();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return there;
 }
 
 const bool registered = RegisterDesktopBackend(&CreateSdlBackend, &SdlDesktopThere);

@@ -268,6 +268,23 @@ TEST_F(DemoRun, BuildTreeDemosFindTheirPicturesByThemselves)
         << lines[0];
 }
 
+// A desktop window asked for where no display server answers: the demo runs
+// on the in-memory display and says why, rather than drawing into a window
+// that SDL keeps off-screen where nobody sees it.
+TEST_F(DemoRun, NoDisplayServerAnsweringMeansTheInMemoryDisplay)
+{
+    InstallAt("demo");
+    const std::string runtime = scratch.Path() + "/runtime";
+    fs::create_directories(runtime);
+    const RunResult result =
+        RunProgram(VELT_PELLION, {"--display", "sdl", "--frames", "3", "--screenshot", Screenshot()}, Registry(),
+                   scratch.Path(),
+                   {"DISPLAY=:65535", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER="});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("velt: the desktop window did not open"), std::string::npos) << result.output;
+    ExpectScreen(PellionFrame(3, true));
+}
+
 TEST_F(DemoRun, PellionIgnoresOtherKeysAndEndsOnATap)
 {
     InstallAt("demo");
