@@ -3,10 +3,11 @@
 # warnings as errors, so that no user's build fails on a warning:
 #   release   Release (-O3) with Debian's hardening flags (dpkg-buildflags,
 #             every hardening feature on), as a Debian package builds it
-#   debug     Debug (-O0)
+#   debug     Debug (-O0), without the tests: the sanitizer suite's build
+#             compiles them in Debug already
 # RelWithDebInfo is the plain suite's build and Debug with sanitizers the
-# sanitizer suite's; here everything is built (library, demos, examples,
-# tests, benchmarks) but nothing is run.
+# sanitizer suite's. Release builds everything (library, demos, examples,
+# tests, benchmarks); nothing is run.
 #   scripts/build_configs.sh [release|debug|all] [build-folder-prefix]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,5 +45,5 @@ if [ "$which" = all ] || [ "$which" = release ]; then
   unset DEB_BUILD_MAINT_OPTIONS
 fi
 if [ "$which" = all ] || [ "$which" = debug ]; then
-  build_config "$prefix-debug" -DCMAKE_BUILD_TYPE=Debug
+  build_config "$prefix-debug" -DCMAKE_BUILD_TYPE=Debug -DVELT_BUILD_TESTS=OFF
 fi

@@ -116,8 +116,8 @@ void ReportMissingPictures()
     }
     missing.pending.clear();
     std::string host = plat::MapPath(folder);
-    if (host.empty())
-        host = installFolder[0] == L'\0' ? "(no install folder)" : "(the install folder is too long)";
+    if (host.empty()) // a folder no host path stands for: named as it is
+        host = "\"" + Narrow(folder) + "\"";
     std::fprintf(stderr,
                  "%s: pictures not loaded: %s from %s; point the demos at the folder that holds their Resources"
                  " with `velt_demo_folder FOLDER`, or at a registry file that names it with VELT_REGISTRY=FILE"
