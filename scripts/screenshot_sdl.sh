@@ -5,9 +5,10 @@
 #
 #   scripts/screenshot_sdl.sh PROGRAM OUT.png [program options...]
 #
-# VELT_CLICK=X,Y clicks the window at that pixel of the window half a second
-# after it shows, before the screenshot; VELT_SCREENSHOT_DELAY (seconds,
-# default 1.5) is the wait before the screenshot.
+# VELT_CLICK=X,Y clicks the window at that pixel of the window once it shows
+# a picture, and waits until the picture changes, before the screenshot;
+# VELT_SCREENSHOT_DELAY (seconds, default 1.5) is the wait before the
+# screenshot.
 #
 # Needs an X display; without one it starts itself under xvfb-run. Needs
 # xdotool and ImageMagick's import (scripts/deps.sh installs both).
@@ -83,6 +84,18 @@ if [ -n "${VELT_CLICK:-}" ]; then
     sleep 0.2
   done
   xdotool mousemove --window "$window" "${VELT_CLICK%,*}" "${VELT_CLICK#*,}" click 1
+  # The answer to a click can take seconds on a loaded machine (Quillet
+  # decodes its photograph twice before the next frame): wait until the
+  # window shows something else than before the click (at most 30 s).
+  before=$(mktemp /tmp/velt-sdl-before-XXXXXX.png)
+  cp "$out" "$before"
+  for _ in $(seq 1 150); do
+    import -window "$window" "$out" 2>/dev/null || true
+    differing=$(compare -metric AE "$before" "$out" null: 2>&1 || true)
+    [ "$differing" != 0 ] && break
+    sleep 0.2
+  done
+  rm -f "$before"
 fi
 sleep "${VELT_SCREENSHOT_DELAY:-1.5}"
 import -window "$window" "$out"
