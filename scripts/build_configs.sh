@@ -23,7 +23,7 @@ build_config() {
   shift
   echo "-- $build: $*"
   local start=$SECONDS
-  cmake -S "$root" -B "$build" -G Ninja "${common[@]}" "$@" >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja --no-warn-unused-cli "${common[@]}" "$@" >/dev/null
   # Every file is tried (-k 0); on a failure the failing ones are compiled
   # again where the log shows them.
   cmake --build "$build" -j "$(nproc)" -- -k 0 >/dev/null || {
