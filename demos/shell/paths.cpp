@@ -111,13 +111,20 @@ void ReportMissingPictures()
         const auto slash = resource.find_last_of(L'\\');
         if (folder.empty())
             folder = std::wstring(installFolder) + resource.substr(0, slash == std::wstring::npos ? 0 : slash);
-        names += (names.empty() ? "" : ", ") + Narrow(slash == std::wstring::npos ? resource : resource.substr(slash + 1));
+        if (!names.empty())
+            names += ", ";
+        names += Narrow(slash == std::wstring::npos ? resource : resource.substr(slash + 1));
         missing.reported.push_back(resource);
     }
     missing.pending.clear();
+    // A folder no host path stands for is named as it is. (Appended, not
+    // added: GCC 12 at -O3 sees a false overlap in "x" + std::string.)
     std::string host = plat::MapPath(folder);
-    if (host.empty()) // a folder no host path stands for: named as it is
-        host = "\"" + Narrow(folder) + "\"";
+    if (host.empty()) {
+        host = '"';
+        host += Narrow(folder);
+        host += '"';
+    }
     std::fprintf(stderr,
                  "%s: pictures not loaded: %s from %s; point the demos at the folder that holds their Resources"
                  " with `velt_demo_folder FOLDER`, or at a registry file that names it with VELT_REGISTRY=FILE"
