@@ -12,7 +12,7 @@ build=${VELT_BENCH_BUILD:-$root/build-bench}
 repetitions=${1:-5}
 shift || true
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_BUILD_DEMOS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_WERROR=ON -DVELT_BUILD_DEMOS=OFF >/dev/null
 cmake --build "$build" -j2 --target velt_compare_bench
 mkdir -p "$root/out"
 "$build/bench/velt_compare_bench" --benchmark_repetitions="$repetitions" \

@@ -41,7 +41,7 @@ done
 "$root/scripts/deps.sh"
 build=${VELT_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_FUZZ=ON -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_WERROR=ON -DVELT_FUZZ=ON -DVELT_BUILD_TESTS=OFF -DVELT_BUILD_BENCH=OFF \
   -DVELT_BUILD_DEMOS=OFF -DVELT_WITH_SDL=OFF >/dev/null
 cmake --build "$build" -j 2 --target $(printf '%s\n' "${programs[@]}" | sort -u)
 

@@ -19,7 +19,7 @@ esac
 build=${VELT_BUILD_DIR:-$root/build}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DVELT_WERROR=ON >/dev/null
 cmake --build "$build" -j 2 --target "$demo" velt_demo_registries >/dev/null
 
 # The build tree's registry names the source tree's demos folder; the larger

@@ -2,7 +2,9 @@
 # Runs every test: the pixel tests cross-built for 64-bit ARM under qemu,
 # then the whole suite in a plain build and in a build with address and
 # undefined-behaviour sanitizers (which also replays every fuzz corpus).
-# Between them, each fuzz target runs for a short bounded time (30 s).
+# Between them, each fuzz target runs for a short bounded time (30 s), and
+# the other build configurations (Release with Debian's hardening flags,
+# Debug) are compiled with warnings as errors, without running.
 #   scripts/test.sh            all of these
 #   scripts/test.sh arm64      the ARM pixel tests only
 #   scripts/test.sh fuzz       the short fuzzing only
@@ -12,6 +14,7 @@
 #   scripts/test.sh sanitize   the sanitizer build only
 #   scripts/test.sh docs       the API reference only
 #   scripts/test.sh packages   the Debian packages only (installs and purges them)
+#   scripts/test.sh configs    the other build configurations only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -36,6 +39,10 @@ fi
 if [ "$which" = all ] || [ "$which" = docs ]; then
   echo "== API reference (doxygen, warnings as errors)"
   "$root/scripts/docs.sh"
+fi
+if [ "$which" = all ] || [ "$which" = configs ]; then
+  echo "== Release (hardened) and Debug builds, warnings as errors"
+  "$root/scripts/build_configs.sh" all
 fi
 if [ "$which" = all ] || [ "$which" = plain ]; then
   echo "== plain build"

@@ -29,7 +29,7 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_WERROR=ON \
   -DVELT_BUILD_DEMOS=OFF -DVELT_BUILD_BENCH=OFF -DVELT_WITH_SDL=OFF \
   -DVELT_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST

@@ -15,7 +15,8 @@ namespace {
 
 void LoadFox(fx::Image& image)
 {
-    fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, fx::LoadWholePicture);
+    if (!fx::LoadImageW(image, shell::assetPath, 1.0, 1.0, InterpolationHintAveraging, fx::LoadWholePicture))
+        shell::NoteMissingPicture(L"Resources\\fox.jpg");
 }
 
 } // namespace

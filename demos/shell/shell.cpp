@@ -88,6 +88,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, wchar_t* /*commandLi
 
     shell::ReadInstallFolder(shell::installFolder, sizeof shell::installFolder);
     demo::LoadPictures();
+    // The pictures that fail to load stay empty and draw nothing; a person
+    // running the demo is told why the screen shows so little.
+    shell::ReportMissingPictures();
     demo::SetUp();
 
     while (GetMessageW(&shell::message, nullptr, 0, 0)) {
@@ -136,6 +139,8 @@ int main(int argc, char** argv)
         return 0;
     }
     shell::ApplyRunOptions(options);
+    if (!options.registry)
+        shell::UseRegistryBesideProgram();
     if (options.frames == 0 && plat::CurrentBackend() == plat::Backend::Memory)
         std::fprintf(stderr,
                      "%s: no desktop window: drawing on the in-memory display until stopped"

@@ -44,6 +44,19 @@ const wchar_t* BuildAssetPath(const wchar_t* resource);
 // that want to know.
 bool LoadPicture(fx::Image& image, const wchar_t* resource, double scaleX, double scaleY);
 
+// Notes that `resource` did not load; ReportMissingPictures names it.
+void NoteMissingPicture(const wchar_t* resource);
+// When pictures were noted missing since the last report: one line on
+// standard error naming them, the host folder they were looked for in and
+// how to point the demos at their pictures. Each picture is named once.
+void ReportMissingPictures();
+
+// When no registry file is named (neither VELT_REGISTRY nor --registry) and
+// the default one holds no install folder, the file "registry" beside the
+// program is used if there is one: the build writes one there, so a demo
+// started from the build tree finds the build tree's pictures.
+void UseRegistryBesideProgram();
+
 // lo + (hi - lo) * r / 32767 in double, truncated toward zero, with r the
 // next value of the platform's generator (never seeded here).
 int RandomBetween(int lo, int hi);

@@ -550,6 +550,9 @@ VELT_PLATFORM_API LONG_RESULT RegCreateKeyExW(HKEY root, const wchar_t* subKey, 
 /// Reads a string value into `data`. `size` is in bytes, in and out. A value
 /// longer than the buffer is cut and ends with a zero; ERROR_MORE_DATA is
 /// returned then.
+/// The whole value's size is returned in `size` then. A key path or value
+/// name longer than 16383 characters, or a value set longer than 1048576
+/// bytes, is refused with 87 (invalid parameter).
 VELT_PLATFORM_API LONG_RESULT RegQueryValueExW(HKEY key, const wchar_t* valueName, std::uint32_t* reserved,
                                                std::uint32_t* type, std::uint8_t* data, std::uint32_t* size);
 /// Writes a string value (type REG_SZ) into the key.

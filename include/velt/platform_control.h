@@ -33,6 +33,7 @@
 
 #include <velt/platform.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -117,10 +118,18 @@ struct Failures {
 VELT_PLATFORM_API void InjectFailures(const Failures& failures);
 
 // --- Paths and registry -------------------------------------------------------
+/// The longest system path the platform takes, in characters. A longer one is
+/// refused wherever a path is taken (loading, file search, paths from the
+/// registry): it names no file, rather than being cut to a shorter path that
+/// might name another.
+constexpr std::size_t kMaxPathLength = 32768;
 /// Maps a system path (backslashes, a leading backslash for the device
 /// root) to a host file name.
+/// A path longer than kMaxPathLength, or one holding a zero character, maps
+/// to the empty string, which opens nothing.
 VELT_PLATFORM_API std::string MapPath(const wchar_t* path);
-/// Maps a system path, as the other overload.
+/// Maps a system path held in a string (which may hold zero characters), as
+/// the other overload.
 VELT_PLATFORM_API std::string MapPath(const std::wstring& path);
 /// The host folder that stands for the device root from now on.
 VELT_PLATFORM_API void SetDeviceRoot(const std::string& hostFolder);

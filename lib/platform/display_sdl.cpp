@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,15 @@ int ScaleFromEnvironment()
     return static_cast<int>(value);
 }
 
+// Whether SDL's video runs on a display server. When none answers (the
+// server is not there, or refused the connection) SDL quietly takes its
+// off-screen driver, whose windows nobody sees: that is no desktop.
+bool OnADesktop()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 std::string WindowTitle(const DisplayConfig& config)
 {
     std::string title = program_invocation_short_name;
@@ -129,10 +139,25 @@ public:
 
     bool Open(const DisplayConfig& config) override
     {
+        if (OpenWindow(config))
+            return true;
+        // The in-memory display stands in; a person who expected a window
+        // learns why there is none.
+        std::fprintf(stderr, "velt: the desktop window did not open (%s); drawing on the in-memory display\n",
+                     SDL_GetError());
+        return false;
+    }
+
+    bool OpenWindow(const DisplayConfig& config)
+    {
         config_ = config;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         videoStarted_ = true;
+        if (!OnADesktop()) {
+            SDL_SetError("no display server answered; SDL fell back to its %s driver", SDL_GetCurrentVideoDriver());
+            return false;
+        }
 
         scale_ = ScaleFromEnvironment();
         if (scale_ == 0) {
@@ -321,7 +346,7 @@ std::unique_ptr<DisplayBackend> CreateSdlBackend()
 }
 
 // Whether a desktop is there, without opening a window: a display server is
-// named in the environment and SDL can start its video on it.
+// named in the environment and SDL's video starts on it.
 bool SdlDesktopThere()
 {
     const char* x11 = std::getenv("DISPLAY");
@@ -333,8 +358,9 @@ bool SdlDesktopThere()
         return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    const bool there = OnADesktop();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return there;
 }
 
 const bool registered = RegisterDesktopBackend(&CreateSdlBackend, &SdlDesktopThere);

@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t maxPatternLength = 32768;
-
 struct Found {
     std::wstring name;
     std::wstring folded;
@@ -69,10 +67,10 @@ void Fill(const Found& entry, WIN32_FIND_DATAW* data)
 {
     data->dwFileAttributes = entry.attributes;
     data->nFileSize = entry.size;
-    // Cut to the record, always ending in a zero.
-    const std::size_t length = std::min(entry.name.size(), MAX_PATH - 1);
-    std::copy_n(entry.name.data(), length, data->cFileName);
-    std::fill(data->cFileName + length, data->cFileName + MAX_PATH, L'\0');
+    // Every name fits the record (longer ones are never collected), and the
+    // rest of the record is zeros.
+    std::copy_n(entry.name.data(), entry.name.size(), data->cFileName);
+    std::fill(data->cFileName + entry.name.size(), data->cFileName + MAX_PATH, L'\0');
 }
 
 std::vector<Found> Collect(std::wstring_view pattern)
@@ -89,7 +87,9 @@ std::vector<Found> Collect(std::wstring_view pattern)
     std::error_code error;
     for (fs::directory_iterator it(hostFolder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::wstring name = FromUtf8(it->path().filename().string());
-        if (name == L"." || name == L"..")
+        // A name that does not fit the record is left out: cut, it would
+        // name some other file.
+        if (name == L"." || name == L".." || name.size() >= MAX_PATH)
             continue;
         std::wstring folded = FoldCase(name);
         if (!Matches(wanted, folded))
@@ -114,8 +114,12 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data)
     using namespace plat::detail;
     if (pattern == nullptr || data == nullptr)
         return INVALID_HANDLE_VALUE;
+    // An over-long pattern finds nothing rather than searching a shorter one.
+    const std::size_t length = BoundedLength(pattern, plat::kMaxPathLength + 1);
+    if (length > plat::kMaxPathLength)
+        return INVALID_HANDLE_VALUE;
     Search search;
-    search.entries = Collect(std::wstring_view(pattern, BoundedLength(pattern, maxPatternLength)));
+    search.entries = Collect(std::wstring_view(pattern, length));
     if (search.entries.empty())
         return INVALID_HANDLE_VALUE;
     Fill(search.entries[0], data);

@@ -16,6 +16,8 @@
 //   first match in sorted order wins) for as long as the folders exist; the
 //   components after the first one that matches nothing are kept as written,
 //   so that a new file can be made there.
+// - A path longer than kMaxPathLength is refused (it maps to nothing, which
+//   opens nothing) rather than cut to a shorter path that may name another.
 #include "platform/platform_state.h"
 #include "platform/text.h"
 
@@ -29,9 +31,6 @@ namespace plat::detail {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths longer than this are cut; no file system takes more.
-constexpr std::size_t maxPathLength = 32768;
 
 std::optional<std::string>& RootSlot()
 {
@@ -80,8 +79,9 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, const std
 
 std::string Map(std::wstring_view path)
 {
-    if (path.size() > maxPathLength)
-        path = path.substr(0, maxPathLength);
+    // Refused, never cut: a shorter path could name another, existing file.
+    if (path.size() > kMaxPathLength || path.find(L'\0') != std::wstring_view::npos)
+        return {};
     const bool fromRoot = !path.empty() && (path.front() == L'\\' || path.front() == L'/');
     std::vector<std::string> parts;
     std::wstring part;
@@ -143,7 +143,8 @@ std::string MapPath(const wchar_t* path)
 {
     if (path == nullptr)
         return {};
-    return detail::Map(std::wstring_view(path, detail::BoundedLength(path, detail::maxPathLength)));
+    // One character past the limit is enough to know the path is too long.
+    return detail::Map(std::wstring_view(path, detail::BoundedLength(path, kMaxPathLength + 1)));
 }
 
 std::string MapPath(const std::wstring& path) { return detail::Map(path); }

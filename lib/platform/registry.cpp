@@ -246,9 +246,17 @@ bool Store(const Hive& hive)
         fs::create_directories(file.parent_path(), error);
     std::string text = "# velt registry: string values of the current user (UTF-8)\n";
     for (const auto& key : hive) {
-        text += "[" + Escape(key.path, "]", false) + "]\n";
-        for (const auto& [name, value] : key.values)
-            text += Escape(name, "=", true) + "=" + Escape(value, "", false) + "\n";
+        // Appended piece by piece: no temporaries, and GCC 12 at -O3 sees a
+        // false overlap (-Wrestrict) inside a chain of std::string additions.
+        text += '[';
+        text += Escape(key.path, "]", false);
+        text += "]\n";
+        for (const auto& [name, value] : key.values) {
+            text += Escape(name, "=", true);
+            text += '=';
+            text += Escape(value, "", false);
+            text += '\n';
+        }
     }
     fs::path temporary = file;
     temporary += ".tmp" + std::to_string(::getpid());
@@ -304,9 +312,14 @@ std::optional<std::wstring> PathOf(HKEY key)
     return it->second;
 }
 
-std::wstring Text(const wchar_t* text, std::size_t limit)
+// A caller's text, or nothing when it is longer than `limit`: a cut key path,
+// value name or value would name or hold something else.
+std::optional<std::wstring> Text(const wchar_t* text, std::size_t limit)
 {
-    return text == nullptr ? std::wstring() : std::wstring(text, BoundedLength(text, limit));
+    const std::size_t length = BoundedLength(text, limit + 1);
+    if (length > limit)
+        return std::nullopt;
+    return text == nullptr ? std::wstring() : std::wstring(text, length);
 }
 
 HKEY OpenHandle(const std::wstring& path)
@@ -324,7 +337,10 @@ LONG_RESULT Open(HKEY root, const wchar_t* subKey, HKEY* result, bool create)
     const auto base = PathOf(root);
     if (!base)
         return ERROR_INVALID_HANDLE;
-    const std::wstring path = Normalised(*base + L"\\" + Text(subKey, maxNameLength));
+    const auto subPath = Text(subKey, maxNameLength);
+    if (!subPath)
+        return ERROR_INVALID_PARAMETER;
+    const std::wstring path = Normalised(*base + L"\\" + *subPath);
     if (!KeyExists(VisibleHive(), path)) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
@@ -364,16 +380,21 @@ LONG_RESULT RegQueryValueExW(HKEY key, const wchar_t* valueName, std::uint32_t*,
     const Key* k = FindKey(hive, *path);
     if (k == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    const std::wstring name = Text(valueName, maxNameLength);
+    const auto name = Text(valueName, maxNameLength);
+    if (!name)
+        return ERROR_INVALID_PARAMETER;
     const std::wstring* value = nullptr;
     for (const auto& v : k->values)
-        if (EqualIgnoringCase(v.first, name))
+        if (EqualIgnoringCase(v.first, *name))
             value = &v.second;
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (type != nullptr)
         *type = REG_SZ;
-    const std::size_t length = std::min(value->size(), maxValueLength);
+    // The whole value counts, however it came into the file (which is
+    // bounded): a caller whose buffer is short learns so and never takes a
+    // cut value for the whole.
+    const std::size_t length = value->size();
     const auto needed = static_cast<std::uint32_t>((length + 1) * sizeof(wchar_t));
     if (size == nullptr)
         return ERROR_SUCCESS;
@@ -405,16 +426,18 @@ LONG_RESULT RegSetValueExW(HKEY key, const wchar_t* valueName, std::uint32_t typ
         hive.push_back({*path, {}});
         k = &hive.back();
     }
-    const std::wstring name = Text(valueName, maxNameLength);
-    std::wstring value = Text(text, maxValueLength);
+    const auto name = Text(valueName, maxNameLength);
+    auto value = Text(text, maxValueLength);
+    if (!name || !value)
+        return ERROR_INVALID_PARAMETER;
     bool replaced = false;
     for (auto& v : k->values)
-        if (EqualIgnoringCase(v.first, name)) {
-            v.second = value;
+        if (EqualIgnoringCase(v.first, *name)) {
+            v.second = *value;
             replaced = true;
         }
     if (!replaced)
-        k->values.emplace_back(name, std::move(value));
+        k->values.emplace_back(*name, std::move(*value));
     return Store(hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -427,9 +450,11 @@ LONG_RESULT RegDeleteValueW(HKEY key, const wchar_t* valueName)
     Key* k = FindKey(hive, *path);
     if (k == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    const std::wstring name = Text(valueName, maxNameLength);
+    const auto name = Text(valueName, maxNameLength);
+    if (!name)
+        return ERROR_INVALID_PARAMETER;
     const auto before = k->values.size();
-    std::erase_if(k->values, [&name](const auto& v) { return EqualIgnoringCase(v.first, name); });
+    std::erase_if(k->values, [&name](const auto& v) { return EqualIgnoringCase(v.first, *name); });
     if (k->values.size() == before)
         return ERROR_FILE_NOT_FOUND;
     return Store(hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;

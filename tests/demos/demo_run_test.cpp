@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,6 +184,111 @@ TEST_F(DemoRun, PellionFindsItsPicturesWhereTheRegistrySays)
         ASSERT_EQ(result.exitCode, 0) << result.output;
         ExpectScreen(PellionFrame(3, true));
     }
+}
+
+// The lines of `output` that report pictures not loaded.
+std::vector<std::string> MissingPictureLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.find("pictures not loaded") != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A picture that does not load draws nothing, and one line on standard error
+// names the pictures, the host folder they were looked for in and the ways
+// to point the demos at their pictures.
+TEST_F(DemoRun, MissingPicturesAreNamedInOneLine)
+{
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> skip; // pictures left out of the install
+        bool installed;                 // false: no registry value, nothing under the root
+        std::vector<std::string> named; // in the line, in load order; empty: no line
+    };
+    const Case cases[] = {
+        {"all there", VELT_PELLION, {}, true, {}},
+        {"the cloud left out", VELT_PELLION, {"cloud.png"}, true, {"cloud.png"}},
+        {"two left out", VELT_TORVANE, {"flower.jpg", "fox.jpg"}, true, {"fox.jpg, flower.jpg"}},
+        {"the fox loaded four times, named once", VELT_QUILLET, {"fox.jpg"}, true, {"fox.jpg"}},
+        {"nothing installed", VELT_PELLION, {}, false, {"back.jpg, fox.jpg, flower.jpg, cloud.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch.Path() + "/demo");
+        WriteInstallFolder(Registry(), L"");
+        if (c.installed)
+            InstallAt("demo", c.skip);
+        const RunResult result = Run(c.program, {"--frames", "2"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const auto lines = MissingPictureLines(result.output);
+        if (c.named.empty()) {
+            EXPECT_EQ(lines.size(), 0u) << result.output;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << result.output;
+        const std::string folder = c.installed ? scratch.Path() + "/demo/Resources" : scratch.Path() + "/Resources";
+        for (const std::string& part : {c.named[0], " from " + folder + ";", std::string("velt_demo_folder"),
+                                        std::string("VELT_REGISTRY"), Registry()})
+            EXPECT_NE(lines[0].find(part), std::string::npos) << "no \"" << part << "\" in: " << lines[0];
+    }
+}
+
+// Without a registry file named, a demo whose default registry has no
+// install folder takes the registry beside the program: the build tree's
+// demos find the build tree's pictures. An install folder in the default
+// registry comes first.
+TEST_F(DemoRun, BuildTreeDemosFindTheirPicturesByThemselves)
+{
+    const std::string home = scratch.Path() + "/home";
+    fs::create_directories(home);
+    RunResult result = RunProgram(VELT_PELLION, {"--frames", "3", "--screenshot", Screenshot()}, "", "/",
+                                  {"HOME=" + home});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(MissingPictureLines(result.output).size(), 0u) << result.output;
+    ExpectScreen(PellionFrame(3, true));
+
+    // The user's own registry names an empty folder: that one is used.
+    fs::create_directories(scratch.Path() + "/empty");
+    WriteInstallFolder(home + "/.config/velt/registry", SystemPath(scratch.Path() + "/empty"));
+    result = RunProgram(VELT_PELLION, {"--frames", "3"}, "", "/", {"HOME=" + home});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto lines = MissingPictureLines(result.output);
+    ASSERT_EQ(lines.size(), 1u) << result.output;
+    EXPECT_NE(lines[0].find(fs::absolute(scratch.Path() + "/empty").lexically_normal().string() + "/Resources"),
+              std::string::npos)
+        << lines[0];
+}
+
+// A desktop window asked for where no display server answers: the demo runs
+// on the in-memory display and says why, rather than drawing into a window
+// that SDL keeps off-screen where nobody sees it.
+TEST_F(DemoRun, NoDisplayServerAnsweringMeansTheInMemoryDisplay)
+{
+    InstallAt("demo");
+    const std::string runtime = scratch.Path() + "/runtime";
+    fs::create_directories(runtime);
+    // The desktop's own libraries that SDL loads (D-Bus) keep allocations
+    // until the process ends; the program's own memory is checked for leaks
+    // by the other runs.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string leaks = std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+    const RunResult result =
+        RunProgram(VELT_PELLION, {"--display", "sdl", "--frames", "3", "--screenshot", Screenshot()}, Registry(),
+                   scratch.Path(),
+                   {"DISPLAY=:65535", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER=", leaks});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("velt: the desktop window did not open"), std::string::npos) << result.output;
+    ExpectScreen(PellionFrame(3, true));
 }
 
 TEST_F(DemoRun, PellionIgnoresOtherKeysAndEndsOnATap)

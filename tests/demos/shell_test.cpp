@@ -123,7 +123,9 @@ TEST_F(InstallFolderTest, MissingKeyOrValueMeansTheRootFolder)
 // written past its end and an asset path that cannot fit comes out empty.
 TEST_F(InstallFolderTest, OverlongValueStaysInsideTheBuffers)
 {
-    SetValue(L"\\" + std::wstring(400, L'a'));
+    std::wstring value(401, L'a');
+    value[0] = L'\\';
+    SetValue(value);
     const std::wstring folder = Read();
     EXPECT_LT(folder.size(), static_cast<std::size_t>(shell::kPathCapacity));
     EXPECT_EQ(folder.front(), L'\\');

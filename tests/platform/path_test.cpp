@@ -1,4 +1,7 @@
 #include "platform_fixture.h"
+#include "support/display_session.h"
+
+#include <velt/velt.h>
 
 #include <filesystem>
 #include <fstream>
@@ -135,6 +138,51 @@ TEST_F(PathTest, FindFilesByPattern)
     EXPECT_EQ(FindFirstFileW(L"\\Windows\\*", nullptr), INVALID_HANDLE_VALUE);
     EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &data));
     EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+// Each path is an existing file's path followed by separators up to a total
+// length; past the limit one more character names something that does not
+// exist. Cut to the limit, that path would name the existing file, so it must
+// be refused instead, by every operation that takes a path.
+TEST_F(PathTest, OverLongPathsAreRefusedNeverCut)
+{
+    const std::uint16_t pixels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    ASSERT_TRUE(plat::WritePng((root / "Windows" / "pic.png").string(), pixels, 2, 2));
+    const auto padded = [](const std::wstring& path, std::size_t length, const std::wstring& tail) {
+        return path + std::wstring(length - path.size() - tail.size(), L'\\') + tail;
+    };
+    const std::size_t limit = plat::kMaxPathLength;
+    const std::string r = root.string();
+    velt_test::DisplaySession session(velt_test::Display(240, 320));
+    ASSERT_TRUE(session.StartFullScreen());
+
+    struct Case {
+        std::size_t length;
+        const wchar_t* tail;
+        bool taken;
+    };
+    for (const Case c : {Case{limit, L"", true}, Case{limit, L"x", true}, Case{limit + 1, L"x", false},
+                         Case{limit + 1, L"\\", false}, Case{limit + 4000, L"x", false}}) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", ending \"" << c.tail << "\"");
+        const std::wstring readme = padded(L"\\Windows\\readme", c.length, c.tail);
+        ASSERT_EQ(readme.size(), c.length);
+        const std::string mapped = c.tail[0] == L'x' ? r + "/Windows/readme/x" : r + "/Windows/readme";
+        EXPECT_EQ(plat::MapPath(readme), c.taken ? mapped : "");
+        EXPECT_EQ(plat::MapPath(readme.c_str()), c.taken ? mapped : "");
+
+        // File search: the pattern's last part after the padding.
+        const std::wstring pattern = padded(L"\\Windows", c.length, L"readm?");
+        EXPECT_EQ(FindAll(pattern), c.taken ? Names{L"readme"} : Names{});
+
+        // Loading: the record is left as it was when the path is refused.
+        fx::Image image;
+        const std::wstring picture = padded(L"\\Windows\\pic.png", c.length, c.tail);
+        EXPECT_EQ(fx::LoadImageW(image, picture.c_str(), 2, 2, 0), c.taken && c.tail[0] == 0);
+        EXPECT_EQ(image.width, c.taken && c.tail[0] == 0 ? 2 : 0);
+    }
+
+    // A zero inside a counted path would end the host name early.
+    EXPECT_EQ(plat::MapPath(std::wstring(L"\\Windows\\readme\0.bak", 19)), "");
 }
 
 TEST_F(PathTest, LongNamesAreCutToTheRecord)

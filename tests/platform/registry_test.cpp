@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,69 @@ TEST_F(RegistryTest, LongValuesAreCutAndTerminated)
     }
     std::uint8_t byte = 0;
     EXPECT_EQ(RegQueryValueExW(key, L"Wall", nullptr, nullptr, &byte, nullptr), 87) << "data without a size";
+    RegCloseKey(key);
+}
+
+// Key paths, value names and values longer than the registry takes are
+// refused, never cut: cut, each could name or hold something else (the
+// over-long key path below, cut to the limit, would name the key "A").
+TEST_F(RegistryTest, OverLongTextIsRefusedNeverCut)
+{
+    constexpr LONG_RESULT kInvalidParameter = 87;
+    constexpr std::size_t nameLimit = 16383;
+    constexpr std::size_t valueLimit = 1 << 20;
+    WriteFile("[A]\nWall=abc\n");
+    const auto padded = [](const wchar_t* head, std::size_t length, wchar_t fill, const wchar_t* tail) {
+        std::wstring text = head;
+        text.append(length - text.size() - std::wcslen(tail), fill);
+        return text + tail;
+    };
+
+    struct Case {
+        std::size_t length;
+        LONG_RESULT expected;
+    };
+    for (const Case c : {Case{nameLimit, ERROR_FILE_NOT_FOUND}, Case{nameLimit + 1, kInvalidParameter}}) {
+        SCOPED_TRACE(c.length);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, padded(L"A", c.length, L'\\', L"B").c_str(), 0, KEY_READ, &key),
+                  c.expected);
+        EXPECT_EQ(key, nullptr);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"A", 0, KEY_READ, &key), ERROR_SUCCESS);
+        // Names are compared whole: "Wall" followed by spaces is another name.
+        const std::wstring name = padded(L"Wall", c.length, L' ', L"");
+        wchar_t buffer[8] = {};
+        std::uint32_t size = sizeof buffer;
+        EXPECT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size),
+                  c.expected);
+        EXPECT_EQ(RegDeleteValueW(key, name.c_str()), c.expected);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(Query(L"A", L"Wall"), L"abc");
+
+    // A value of the largest length is stored whole; one longer is refused
+    // and the old value stays.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"A", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, L"Wall", REG_SZ, std::wstring(valueLimit + 1, L'v').c_str()), kInvalidParameter);
+    EXPECT_EQ(Query(L"A", L"Wall"), L"abc");
+    EXPECT_EQ(RegSetValueExW(key, L"Wall", REG_SZ, std::wstring(valueLimit, L'v').c_str()), ERROR_SUCCESS);
+    std::uint32_t size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Wall", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, (valueLimit + 1) * sizeof(wchar_t));
+    RegCloseKey(key);
+
+    // A longer value written into the file by hand reports its whole size,
+    // so a reader with a buffer sized by an earlier query learns it is short.
+    WriteFile("[A]\nWall=" + std::string(valueLimit + 9, 'w') + "\n");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"A", 0, KEY_READ, &key), ERROR_SUCCESS);
+    size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Wall", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, (valueLimit + 10) * sizeof(wchar_t));
+    std::vector<wchar_t> buffer(valueLimit + 1);
+    size = static_cast<std::uint32_t>(buffer.size() * sizeof(wchar_t));
+    EXPECT_EQ(RegQueryValueExW(key, L"Wall", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
+              ERROR_MORE_DATA);
     RegCloseKey(key);
 }
 

@@ -50,13 +50,22 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 {
     std::string command = "env -u VELT_SCREEN -u VELT_ORIENTATION -u VELT_MODE -u VELT_WORKAREA_TOP -u VELT_SCALE"
                           " VELT_DISPLAY=memory";
-    command += " VELT_REGISTRY=" + Quote(registry);
-    command += " VELT_DEVICE_ROOT=" + Quote(deviceRoot);
-    for (const std::string& setting : environment)
-        command += " " + Quote(setting);
-    command += " " + Quote(program);
-    for (const std::string& argument : arguments)
-        command += " " + Quote(argument);
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap
+    // (-Wrestrict) in " " + std::string.
+    command += " VELT_REGISTRY=";
+    command += Quote(registry);
+    command += " VELT_DEVICE_ROOT=";
+    command += Quote(deviceRoot);
+    for (const std::string& setting : environment) {
+        command += ' ';
+        command += Quote(setting);
+    }
+    command += ' ';
+    command += Quote(program);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += Quote(argument);
+    }
     command += " 2>&1";
 
     RunResult result;
