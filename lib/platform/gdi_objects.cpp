@@ -14,7 +14,7 @@
 namespace plat::detail {
 namespace {
 
-using Record = std::variant<FontSpec, PenSpec, BrushSpec>;
+using Record = std::variant<FontAttributes, PenAttributes, BrushAttributes>;
 
 struct StockEntry {
     int index;
@@ -26,9 +26,9 @@ struct StockEntry {
 std::uintptr_t StockValue(int index) { return static_cast<std::uintptr_t>(index) + 1; }
 constexpr int stockCount = DEFAULT_GUI_FONT + 1;
 
-FontSpec DefaultFont()
+FontAttributes DefaultFont()
 {
-    FontSpec f;
+    FontAttributes f;
     f.id = StockValue(DEFAULT_GUI_FONT);
     f.family = "DejaVu Sans";
     return f;
@@ -37,9 +37,9 @@ FontSpec DefaultFont()
 const Record* Stock(int index)
 {
     static const std::map<int, Record> stock = {
-        {WHITE_BRUSH, BrushSpec{false, 0xFFFFFF}}, {BLACK_BRUSH, BrushSpec{false, 0x000000}},
-        {NULL_BRUSH, BrushSpec{true, 0}},          {WHITE_PEN, PenSpec{PS_SOLID, 1, 0xFFFFFF}},
-        {BLACK_PEN, PenSpec{PS_SOLID, 1, 0x000000}}, {NULL_PEN, PenSpec{PS_NULL, 1, 0}},
+        {WHITE_BRUSH, BrushAttributes{false, 0xFFFFFF}}, {BLACK_BRUSH, BrushAttributes{false, 0x000000}},
+        {NULL_BRUSH, BrushAttributes{true, 0}},          {WHITE_PEN, PenAttributes{PS_SOLID, 1, 0xFFFFFF}},
+        {BLACK_PEN, PenAttributes{PS_SOLID, 1, 0x000000}}, {NULL_PEN, PenAttributes{PS_NULL, 1, 0}},
         {DEFAULT_GUI_FONT, DefaultFont()},
     };
     const auto it = stock.find(index);
@@ -64,20 +64,20 @@ template <class Handle>
 Handle Issue(Record record)
 {
     const std::uintptr_t value = NewHandleValue();
-    if (auto* font = std::get_if<FontSpec>(&record))
+    if (auto* font = std::get_if<FontAttributes>(&record))
         font->id = value;
     Objects().emplace(value, std::move(record));
     return MakeHandle<Handle>(value);
 }
 
-template <class Spec, class Handle>
-Spec Resolve(Handle selected, int stockIndex)
+template <class Attributes, class Handle>
+Attributes Resolve(Handle selected, int stockIndex)
 {
     if (selected != nullptr)
         if (const Record* r = FindRecord(HandleValue(selected)))
-            if (const auto* spec = std::get_if<Spec>(r))
-                return *spec;
-    return std::get<Spec>(*Stock(stockIndex));
+            if (const auto* attributes = std::get_if<Attributes>(r))
+                return *attributes;
+    return std::get<Attributes>(*Stock(stockIndex));
 }
 
 } // namespace
@@ -87,9 +87,9 @@ bool ResolveTools(HDC dc, DrawTools* tools)
     const DrawState* state = FindDrawState(dc);
     if (state == nullptr)
         return false;
-    tools->font = Resolve<FontSpec>(state->font, DEFAULT_GUI_FONT);
-    tools->pen = Resolve<PenSpec>(state->pen, BLACK_PEN);
-    tools->brush = Resolve<BrushSpec>(state->brush, WHITE_BRUSH);
+    tools->font = Resolve<FontAttributes>(state->font, DEFAULT_GUI_FONT);
+    tools->pen = Resolve<PenAttributes>(state->pen, BLACK_PEN);
+    tools->brush = Resolve<BrushAttributes>(state->brush, WHITE_BRUSH);
     tools->textColour = state->textColour;
     tools->backgroundColour = state->backgroundColour;
     tools->opaqueBackground = state->backgroundMode == OPAQUE;
@@ -97,13 +97,13 @@ bool ResolveTools(HDC dc, DrawTools* tools)
     return true;
 }
 
-bool FindBrush(HBRUSH brush, BrushSpec* spec)
+bool FindBrush(HBRUSH brush, BrushAttributes* attributes)
 {
     const Record* r = brush == nullptr ? nullptr : FindRecord(HandleValue(brush));
-    const auto* b = r == nullptr ? nullptr : std::get_if<BrushSpec>(r);
+    const auto* b = r == nullptr ? nullptr : std::get_if<BrushAttributes>(r);
     if (b == nullptr)
         return false;
-    *spec = *b;
+    *attributes = *b;
     return true;
 }
 
@@ -115,7 +115,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
     if (font == nullptr || font->lfHeight > MAX_FONT_HEIGHT || font->lfHeight < -MAX_FONT_HEIGHT)
         return nullptr;
-    plat::detail::FontSpec f;
+    plat::detail::FontAttributes f;
     // The face name need not be terminated within its array.
     const std::size_t length = plat::detail::BoundedLength(font->lfFaceName, LF_FACESIZE);
     f.family = length == 0 ? "DejaVu Sans" : plat::detail::ToUtf8(std::wstring_view(font->lfFaceName, length));
@@ -132,12 +132,12 @@ HPEN CreatePen(int style, int width, COLORREF colour)
 {
     if ((style != PS_SOLID && style != PS_DASH && style != PS_NULL) || width > MAX_PEN_WIDTH)
         return nullptr;
-    return plat::detail::Issue<HPEN>(plat::detail::PenSpec{style, std::max(width, 1), colour & 0xFFFFFF});
+    return plat::detail::Issue<HPEN>(plat::detail::PenAttributes{style, std::max(width, 1), colour & 0xFFFFFF});
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    return plat::detail::Issue<HBRUSH>(plat::detail::BrushSpec{false, colour & 0xFFFFFF});
+    return plat::detail::Issue<HBRUSH>(plat::detail::BrushAttributes{false, colour & 0xFFFFFF});
 }
 
 HGDIOBJ GetStockObject(int index)
@@ -161,9 +161,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         slot = MakeHandle<Handle>(HandleValue(object));
         return previous;
     };
-    if (std::holds_alternative<FontSpec>(*r))
+    if (std::holds_alternative<FontAttributes>(*r))
         return swap(state->font, DEFAULT_GUI_FONT);
-    if (std::holds_alternative<PenSpec>(*r))
+    if (std::holds_alternative<PenAttributes>(*r))
         return swap(state->pen, BLACK_PEN);
     return swap(state->brush, WHITE_BRUSH);
 }

@@ -10,7 +10,7 @@
 
 namespace plat::detail {
 
-struct FontSpec {
+struct FontAttributes {
     std::uintptr_t id = 0; // the handle value: never issued twice, so caches key on it
     std::string family;    // UTF-8
     // Pixels; negative: character (em) height, positive: cell height.
@@ -22,13 +22,13 @@ struct FontSpec {
     bool antialias = true;
 };
 
-struct PenSpec {
+struct PenAttributes {
     int style = PS_SOLID;
     int width = 1; // at least 1
     COLORREF colour = 0;
 };
 
-struct BrushSpec {
+struct BrushAttributes {
     bool null = false;
     COLORREF colour = 0;
 };
@@ -36,9 +36,9 @@ struct BrushSpec {
 // What a DC draws with: its selections resolved, deleted ones replaced by
 // the stock defaults. False for an unknown DC.
 struct DrawTools {
-    FontSpec font;
-    PenSpec pen;
-    BrushSpec brush;
+    FontAttributes font;
+    PenAttributes pen;
+    BrushAttributes brush;
     COLORREF textColour = 0;
     COLORREF backgroundColour = 0;
     bool opaqueBackground = true;
@@ -48,6 +48,6 @@ bool ResolveTools(HDC dc, DrawTools* tools);
 
 // A brush by handle (FillRect takes one that is not selected); false when
 // the handle names no brush.
-bool FindBrush(HBRUSH brush, BrushSpec* spec);
+bool FindBrush(HBRUSH brush, BrushAttributes* attributes);
 
 } // namespace plat::detail

@@ -37,7 +37,7 @@ void Prepare(cairo_t* cr, const DrawTools& tools)
     cairo_set_antialias(cr, tools.antialiasShapes ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-void UsePen(cairo_t* cr, const PenSpec& pen)
+void UsePen(cairo_t* cr, const PenAttributes& pen)
 {
     SetSourceColour(cr, pen.colour);
     cairo_set_line_width(cr, pen.width);
@@ -241,16 +241,16 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom)
 
 bool FillRect(HDC dc, const tagRECT* rect, HBRUSH brush)
 {
-    plat::detail::BrushSpec spec;
+    plat::detail::BrushAttributes attributes;
     tagRECT bounds;
-    if (rect == nullptr || !plat::detail::FindBrush(brush, &spec) || !plat::detail::PixelBounds(dc, &bounds))
+    if (rect == nullptr || !plat::detail::FindBrush(brush, &attributes) || !plat::detail::PixelBounds(dc, &bounds))
         return false;
-    if (spec.null)
+    if (attributes.null)
         return true;
     // Whole-pixel edges: cairo fills them exactly, in place where it can.
     plat::detail::Canvas canvas(dc, *rect);
     if (cairo_t* cr = canvas.Context()) {
-        plat::detail::SetSourceColour(cr, spec.colour);
+        plat::detail::SetSourceColour(cr, attributes.colour);
         cairo_paint(cr);
     }
     return true;

@@ -69,7 +69,7 @@ std::int32_t PixelsOf(int pangoUnits) { return static_cast<std::int32_t>(std::lr
 // The Pango description of a font. A positive height asks for the cell
 // (ascent + descent); the face's own ratio of cell to em turns it into an em
 // size.
-const FontEntry& EntryFor(const FontSpec& font)
+const FontEntry& EntryFor(const FontAttributes& font)
 {
     static std::map<std::uintptr_t, FontEntry> entries;
     if (const auto it = entries.find(font.id); it != entries.end())
@@ -118,7 +118,7 @@ struct LayoutKey {
     }
 };
 
-PangoLayout* LayoutFor(const FontSpec& font, const LayoutKey& key)
+PangoLayout* LayoutFor(const FontAttributes& font, const LayoutKey& key)
 {
     static std::map<LayoutKey, LayoutPtr> layouts;
     if (const auto it = layouts.find(key); it != layouts.end())
@@ -221,7 +221,7 @@ void Render(HDC dc, const DrawTools& tools, const Placed& p, const tagRECT& clip
     pango_cairo_show_layout(cr, p.layout);
 }
 
-PangoLayout* LineLayout(const FontSpec& font, std::string text)
+PangoLayout* LineLayout(const FontAttributes& font, std::string text)
 {
     return LayoutFor(font, {font.id, std::move(text), -1, 0, true, false, false, PANGO_ALIGN_LEFT});
 }
