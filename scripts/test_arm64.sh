@@ -41,12 +41,17 @@ targets=()
 for p in "${programs[@]}"; do targets+=("$(basename "$p")"); done
 cmake --build "$build" -j2 --target "${targets[@]}"
 
+# qemu-aarch64 (7.2) on these machines never returns from creating a thread,
+# so the one test that starts a thread runs in the native suites only; a
+# run that hangs all the same is ended after ten minutes and counts as failed.
+skip='-LastError.EachThreadHasItsOwn'
 failed=0
 for p in "${programs[@]}"; do
   for simd in "" off; do
     echo "== $(basename "$p") under qemu-aarch64${simd:+ with VELT_SIMD=$simd}"
     if ! env VELT_DISPLAY=memory VELT_SOURCE_DIR="$root" ${simd:+VELT_SIMD=$simd} \
-        qemu-aarch64 -L /usr/aarch64-linux-gnu "$build/tests/$p" --gtest_brief=1; then
+        timeout 600 qemu-aarch64 -L /usr/aarch64-linux-gnu "$build/tests/$p" --gtest_brief=1 \
+          --gtest_filter="$skip"; then
       failed=$((failed + 1))
     fi
   done
