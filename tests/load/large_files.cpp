@@ -1,7 +1,6 @@
 #include "load/large_files.h"
 
 #include <cstdio>
-#include <jpeglib.h>
 #include <png.h>
 
 #include <fcntl.h>
@@ -234,24 +233,11 @@ Bytes EncodeZeroPng(std::uint32_t width, std::uint32_t height)
 
 Bytes EncodeProgressivePhoto(int width, int height, int quality)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
+    JpegOptions options;
+    options.quality = quality;
+    options.progressive = true;
+    std::uint32_t noise = 12345; // carried from row to row: rows come in order
+    return EncodeJpegRows(width, height, options, [&](int y, std::uint8_t* row) {
         for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             const int grain = static_cast<int>((noise >> 16) & 15) - 8;
@@ -260,14 +246,7 @@ Bytes EncodeProgressivePhoto(int width, int height, int quality)
             row[3 * x + 1] = clamp(y * 255 / height + grain);
             row[3 * x + 2] = clamp(((x ^ y) & 0x3F) * 2 + 64 + grain);
         }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&cinfo, &pointer, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    });
 }
 
 void WriteWithTrailingZeros(const std::string& path, const Bytes& bytes, std::uint64_t trailingZeros)

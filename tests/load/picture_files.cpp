@@ -192,7 +192,8 @@ Bytes EncodePng(const Argb& picture, PngKind kind, std::uint32_t key)
     return out;
 }
 
-Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options)
+Bytes EncodeJpegRows(int width, int height, const JpegOptions& options,
+                     const std::function<void(int y, std::uint8_t* row)>& fillRow)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
@@ -201,27 +202,19 @@ Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.width);
-    cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-    cinfo.input_components = options.gray ? 1 : options.cmyk ? 4 : 3;
+    const int components = options.gray ? 1 : options.cmyk ? 4 : 3;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
     cinfo.in_color_space = options.gray ? JCS_GRAYSCALE : options.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row;
-    for (int y = 0; y < picture.height; ++y) {
-        row.clear();
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.At(x, y);
-            if (options.gray)
-                row.push_back(G(p));
-            else if (options.cmyk) // inverted: 255 is no ink, so C = red, K = 255
-                row.insert(row.end(), {R(p), G(p), B(p), 255});
-            else
-                row.insert(row.end(), {R(p), G(p), B(p)});
-        }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
+    for (int y = 0; y < height; ++y) {
+        fillRow(y, row.data());
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&cinfo, &pointer, 1);
     }
@@ -230,6 +223,24 @@ Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options)
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options)
+{
+    return EncodeJpegRows(picture.width, picture.height, options, [&](int y, std::uint8_t* row) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            if (options.gray) {
+                *row++ = G(p);
+            } else {
+                *row++ = R(p);
+                *row++ = G(p);
+                *row++ = B(p);
+                if (options.cmyk) // inverted: 255 is no ink, so C = red, K = 255
+                    *row++ = 255;
+            }
+        }
+    });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct JpegOptions {
     bool cmyk = false; // four components, Adobe's inverted CMYK
 };
 Bytes EncodeJpeg(const Argb& picture, const JpegOptions& options = {});
+// The same encoder fed one row at a time: fillRow writes row y (width
+// pixels of 1, 3 or 4 components as the options say), so a large picture is
+// never held whole.
+Bytes EncodeJpegRows(int width, int height, const JpegOptions& options,
+                     const std::function<void(int y, std::uint8_t* row)>& fillRow);
 
 struct GifOptions {
     int transparentIndex = -1;
