@@ -49,14 +49,7 @@ public:
     ~DrmDisplay() override
     {
         Restore();
-        for (DumbBuffer& b : buffers_) {
-            if (b.memory != nullptr)
-                munmap(b.memory, b.size);
-            if (b.fb != 0)
-                drmModeRmFB(fd_, b.fb);
-            if (b.handle != 0)
-                drmModeDestroyDumbBuffer(fd_, b.handle);
-        }
+        DropBuffers();
         if (saved_ != nullptr)
             drmModeFreeCrtc(saved_);
         if (fd_ >= 0)
